@@ -1,0 +1,21 @@
+// The real directory-search service: opendir/readdir relative to a base directory.
+#pragma once
+
+#include "directory_search.hpp"
+
+#include <string>
+
+namespace zento {
+
+// Lists directories relative to base_directory (normally the foreground process's current
+// directory, such as "/proc/<pid>/cwd"); absolute directories are used as they are.
+class DirectoryLister final : public DirectorySearch {
+public:
+    explicit DirectoryLister(std::string base_directory);
+    ListingEnd list(std::string_view directory, NameSink& sink) override;
+
+private:
+    std::string base_;
+};
+
+}  // namespace zento
