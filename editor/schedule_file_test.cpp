@@ -1,0 +1,107 @@
+// The schedule file on a real directory: case-blind lookup, CR LF text and safe replacement.
+#include "schedule_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tamvedit {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TamveditScheduleFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/tamvedit-file-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> entries() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string dir;
+};
+
+TEST_F(TamveditScheduleFile, FindsTheNameIgnoringCase) {
+    EXPECT_EQ(find_schedule_file(dir), std::nullopt);
+    write("other.sch", "");
+    EXPECT_EQ(find_schedule_file(dir), std::nullopt);
+    write("tamvik.sch", "");
+    EXPECT_EQ(find_schedule_file(dir), "tamvik.sch");
+    write("Tamvik.Sch", "");
+    EXPECT_EQ(find_schedule_file(dir), "Tamvik.Sch");  // byte order: upper case first
+    write("TAMVIK.SCH", "");
+    EXPECT_EQ(find_schedule_file(dir), "TAMVIK.SCH");
+}
+
+TEST_F(TamveditScheduleFile, ReadsInTextModeAndWritesCrLf) {
+    write("tamvik.sch", "1 2 3 4 Mo A:X.BAT p\r\n\r\n5 6 7 8 Tu B:Y.BAT\r\n\x1a" "9 9 9 9 Sa C:Z.BAT\r\n");
+    std::string text;
+    ASSERT_TRUE(read_schedule_file(dir + "/tamvik.sch", text));
+    JobList list;
+    ASSERT_EQ(load_schedule_text(text, list), 2);  // Ctrl-Z ends the file
+    ASSERT_TRUE(replace_schedule_file(dir + "/tamvik.sch", schedule_text(list)));
+    EXPECT_EQ(read("tamvik.sch"),
+              " 1       2    3   4  Mo              A:X.BAT  p\r\n"
+              " 5       6    7   8  Tu              B:Y.BAT  \r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"tamvik.sch"});
+}
+
+TEST_F(TamveditScheduleFile, UnreadableFileIsReported) {
+    std::string text;
+    EXPECT_FALSE(read_schedule_file(dir + "/TAMVIK.SCH", text));
+    fs::create_directory(dir + "/TAMVIK.SCH");
+    EXPECT_FALSE(read_schedule_file(dir + "/TAMVIK.SCH", text));
+}
+
+TEST_F(TamveditScheduleFile, FailedReplaceKeepsTheOldFileAndLeavesNoTemporary) {
+    fs::create_directory(dir + "/TAMVIK.SCH");  // rename of a file over a directory fails
+    EXPECT_FALSE(replace_schedule_file(dir + "/TAMVIK.SCH", "x\n"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"TAMVIK.SCH"});
+    EXPECT_FALSE(replace_schedule_file(dir + "/missing/TAMVIK.SCH", "x\n"));
+}
+
+TEST_F(TamveditScheduleFile, ReplaceKeepsModeAndFollowsALink) {
+    write("real.sch", "old\r\n");
+    chmod((dir + "/real.sch").c_str(), 0640);
+    fs::create_symlink("real.sch", dir + "/TAMVIK.SCH");
+    ASSERT_TRUE(replace_schedule_file(dir + "/TAMVIK.SCH", "new\n"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/TAMVIK.SCH"));
+    EXPECT_EQ(read("real.sch"), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/real.sch").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(TamveditScheduleFile, NewFileGetsTheUsualCreationMode) {
+    mode_t old = umask(022);
+    ASSERT_TRUE(replace_schedule_file(dir + "/TAMVIK.SCH", ""));
+    umask(old);
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/TAMVIK.SCH").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(read("TAMVIK.SCH"), "");
+}
+
+}  // namespace
+}  // namespace tamvedit

@@ -1,0 +1,183 @@
+// Reading and writing schedule lines: the documented examples byte for byte and malformed input.
+#include "schedule_file.hpp"
+#include "schedule_line.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tamvedit {
+namespace {
+
+std::string pad64(std::string_view text) {
+    std::string out(text);
+    out.resize(64, ' ');
+    return out;
+}
+
+std::string days_of(const JobRecord& job) {
+    std::string out;
+    for (bool d : job.weekdays) out += d ? 'Y' : 'N';
+    return out;
+}
+
+struct LineCase {
+    const char* name;
+    std::string line;
+    const char* minute;
+    bool minute_inc;
+    const char* hour;
+    const char* hour_end;
+    bool hour_inc;
+    const char* day;
+    const char* month;
+    const char* days;  // Su..Sa as Y/N
+    std::string executable;
+    std::string parameters;
+};
+
+const LineCase LOAD_CASES[] = {
+    {"backup", "30       2    *   *  SuMoTuWeThFrSa  C:\\UTIL\\BACKUP.BAT  /Q", "30", false, " 2",
+     " 2", false, " *", " *", "YYYYYYY", "C:\\UTIL\\BACKUP.BAT", "/Q"},
+    {"poll", "15i   8-17    *   *  MoTuWeThFr      C:\\POLL.EXE  ", "15", true, " 8", "17", false,
+     " *", " *", "NYYYYYN", "C:\\POLL.EXE", ""},
+    {"x_com", " 0       6i   1   *  No_Days_Chosen  D:\\X.COM  A B", " 0", false, " 6", " 6",
+     true, " 1", " *", "NNNNNNN", "D:\\X.COM", "A B"},
+    {"new_file_job", " *       *    *   *  No_Days_Chosen    ", " *", false, " *", " 0", false,
+     " *", " *", "NNNNNNN", "", ""},
+    {"span_22_3", "0 22-3 * * Mo A:X.BAT", " 0", false, "22", " 3", false, " *", " *", "NYNNNNN",
+     "A:X.BAT", ""},
+    {"lower_days", "0 1 * * mowe a:x.bat params Kept", " 0", false, " 1", " 1", false, " *", " *",
+     "NYNYNNN", "A:X.BAT", "params Kept"},
+    {"star_i", "*i 3 * * Su A:X.BAT", " *", true, " 3", " 3", false, " *", " *", "YNNNNNN",
+     "A:X.BAT", ""},
+    {"long_number", "123 456 789 1012 Sa A:X.BAT", "23", false, "56", "56", false, "89", "12",
+     "NNNNNNY", "A:X.BAT", ""},
+    {"tab_cuts", "5 6 7 8\tMo A:X.BAT", " 5", false, " 6", " 6", false, " 7", " 8", "NNNNNNN", "",
+     ""},
+    {"missing_tokens", "      7", " 7", false, " 0", " 0", false, " 0", " 0", "NNNNNNN", "", ""},
+    {"garbage_numbers", "ab cd ef gh ij kl", " 0", false, " 0", " 0", false, " 0", " 0",
+     "NNNNNNN", "KL", ""},
+    {"spanned_end_i", "0 8-17i * * Mo A:X.BAT", " 0", false, " 8", "17", false, " *", " *",
+     "NYNNNNN", "A:X.BAT", ""},
+    {"hour_star_end", "0 *-5 * * Mo A:X.BAT", " 0", false, " *", " 5", false, " *", " *",
+     "NYNNNNN", "A:X.BAT", ""},
+    {"end_star", "0 5-* 3 4 Mo A:X.BAT", " 0", false, " 5", " 0", false, " 3", " 4", "NYNNNNN",
+     "A:X.BAT", ""},
+    {"negative", "-5 -1 -2 -3 Mo A:X.BAT", "-5", false, " 0", " 1", false, "-2", "-3", "NYNNNNN",
+     "A:X.BAT", ""},
+    {"line_end_cut", "1 2 3 4 Tu A:X.BAT p\r\n", " 1", false, " 2", " 2", false, " 3", " 4",
+     "NNYNNNN", "A:X.BAT", "p"},
+    {"exe_70", "1 2 3 4 Tu " + std::string(70, 'e') + " q", " 1", false, " 2", " 2", false, " 3",
+     " 4", "NNYNNNN", std::string(64, 'E'), "q"},
+    {"params_over_64", "1 2 3 4 Tu A:X.BAT " + std::string(80, 'p'), " 1", false, " 2", " 2",
+     false, " 3", " 4", "NNYNNNN", "A:X.BAT", std::string(64, 'p')},
+};
+
+TEST(TamveditScheduleLine, LoadsEachFieldOfALine) {
+    for (const LineCase& c : LOAD_CASES) {
+        SCOPED_TRACE(c.name);
+        JobRecord job = parse_job_line(c.line);
+        EXPECT_EQ(job.minute, c.minute);
+        EXPECT_EQ(job.minute_increment, c.minute_inc);
+        EXPECT_EQ(job.hour, c.hour);
+        EXPECT_EQ(job.hour_end, c.hour_end);
+        EXPECT_EQ(job.hour_increment, c.hour_inc);
+        EXPECT_EQ(job.day, c.day);
+        EXPECT_EQ(job.month, c.month);
+        EXPECT_EQ(days_of(job), c.days);
+        EXPECT_EQ(job.executable, pad64(c.executable));
+        EXPECT_EQ(job.parameters, pad64(c.parameters));
+    }
+}
+
+TEST(TamveditScheduleLine, DocumentedExamplesRoundTripByteForByte) {
+    const char* lines[] = {
+        "30       2    *   *  SuMoTuWeThFrSa  C:\\UTIL\\BACKUP.BAT  /Q",
+        "15i   8-17    *   *  MoTuWeThFr      C:\\POLL.EXE  ",
+        " 0       6i   1   *  No_Days_Chosen  D:\\X.COM  A B",
+        " *       *    *   *  No_Days_Chosen    ",
+    };
+    for (const char* line : lines) EXPECT_EQ(format_job_line(parse_job_line(line)), line);
+}
+
+TEST(TamveditScheduleLine, WritesTheDefaultJobsAndSpans) {
+    JobRecord job;
+    make_new_file_job(job);
+    EXPECT_EQ(format_job_line(job), " *       *    *   *  No_Days_Chosen    ");
+    reset_job(job);
+    EXPECT_EQ(format_job_line(job), " 0       *    *   *  No_Days_Chosen    ");
+
+    struct {
+        const char* line;
+        const char* written;
+    } cases[] = {
+        {"0 22-3 * * Mo A:X.BAT", " 0   22-3     *   *  Mo              A:X.BAT  "},
+        {"0 8-9 * * mowe A:X.BAT", " 0    8-9     *   *  MoWe            A:X.BAT  "},
+        {"0 *-5 * * Sa A:X.BAT", " 0       *    *   *  Sa              A:X.BAT  "},
+        {"5i 12i 31 12 SuSa A:X.BAT  a  b ", " 5i     12i  31  12  SuSa            A:X.BAT  a  b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(format_job_line(parse_job_line(c.line)), c.written);
+    }
+}
+
+TEST(TamveditScheduleLine, LongestLineHas167Characters) {
+    JobRecord job;
+    job.executable = std::string(64, 'E');
+    job.parameters = std::string(64, 'p');
+    job.weekdays[MONDAY] = true;
+    std::string line = format_job_line(job);
+    EXPECT_EQ(line.size(), 167u);
+    JobRecord back = parse_job_line(line);
+    EXPECT_EQ(back.executable, job.executable);
+    EXPECT_EQ(back.parameters, job.parameters);
+}
+
+TEST(TamveditScheduleLine, SplitsTextIntoJobLines) {
+    struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"blank_and_short_only", "\n\n    \n1234\n\r\n", {}},
+        {"line_end_counts_in_length", "12345\n     \n", {"12345\n", "     \n"}},
+        {"last_line_without_end", "a\n123456", {"123456"}},
+        {"blank_between", "1 2 3 4 Mo A:X.BAT\n\n5 6 7 8 Tu B:Y.BAT\n",
+         {"1 2 3 4 Mo A:X.BAT\n", "5 6 7 8 Tu B:Y.BAT\n"}},
+        {"over_long_line_in_pieces", std::string(300, 'a') + "\n",
+         {std::string(254, 'a'), std::string(46, 'a') + "\n"}},
+        {"over_long_tail_short", std::string(256, 'b') + "\n", {std::string(254, 'b')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(job_lines_of(c.text), c.lines);
+    }
+}
+
+TEST(TamveditScheduleLine, LoadedListRoundTripsThroughText) {
+    std::string text =
+        "30       2    *   *  SuMoTuWeThFrSa  C:\\UTIL\\BACKUP.BAT  /Q\n"
+        "\n"
+        "15i   8-17    *   *  MoTuWeThFr      C:\\POLL.EXE  \n"
+        " 0       6i   1   *  No_Days_Chosen  D:\\X.COM  A B\n";
+    JobList list;
+    ASSERT_EQ(load_schedule_text(text, list), 3);
+    EXPECT_EQ(list.current, list.head);
+    EXPECT_EQ(list.head->next->next->prev, list.head->next);
+    std::string written = schedule_text(list);
+    JobList again;
+    ASSERT_EQ(load_schedule_text(written, again), 3);
+    EXPECT_EQ(schedule_text(again), written);
+    EXPECT_EQ(written, text.substr(0, 59) + text.substr(60));
+}
+
+TEST(TamveditScheduleLine, EmptyOrShortLinesOnlyLoadNoJob) {
+    JobList list;
+    EXPECT_EQ(load_schedule_text("\n\n  \n", list), 0);
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.current, nullptr);
+    EXPECT_EQ(schedule_text(list), "");
+}
+
+}  // namespace
+}  // namespace tamvedit
