@@ -8,20 +8,23 @@
 
 namespace zento {
 
-DirectoryLister::DirectoryLister(std::string base_directory) : base_(std::move(base_directory)) {}
+DirectoryLister::DirectoryLister(std::string base_directory, std::string home_directory)
+    : base_(std::move(base_directory)), home_(std::move(home_directory)) {}
+
+std::string DirectoryLister::path_of(std::string_view directory) const {
+    if (!directory.empty() && directory.front() == '/') return std::string(directory);
+    if (!home_.empty() && directory.starts_with("~/"))
+        return home_ + (home_.back() == '/' ? std::string(directory.substr(2)) : std::string(directory.substr(1)));
+    std::string path = base_.empty() ? std::string(".") : base_;
+    if (!directory.empty()) {
+        if (path.back() != '/') path += '/';
+        path += directory;
+    }
+    return path;
+}
 
 ListingEnd DirectoryLister::list(std::string_view directory, NameSink& sink) {
-    std::string path;
-    if (!directory.empty() && directory.front() == '/') {
-        path.assign(directory);
-    } else {
-        path = base_.empty() ? std::string(".") : base_;
-        if (!directory.empty()) {
-            if (path.back() != '/') path += '/';
-            path += directory;
-        }
-    }
-    DIR* dir = opendir(path.c_str());
+    DIR* dir = opendir(path_of(directory).c_str());
     if (dir == nullptr) return ListingEnd::FAILED;
     ListingEnd end = ListingEnd::COMPLETE;
     for (;;) {

@@ -42,9 +42,11 @@ CompletionResult completion_step(const ScreenSnapshot& screen, DirectorySearch& 
         result.outcome = CompletionOutcome::SEVERAL_LISTED;
         return result;
     }
-    // The word and the text fit by the capacities; the check only guards the limit.
+    // A word that matched always fits with its text; a longer one is forgotten, not cut.
     if (result.word.size() + text.size() <= LAST_COMPLETION_CAPACITY)
         state.last_completion = result.word + text;
+    else
+        state.last_completion.clear();
     queue(state, text, result);
     result.outcome = CompletionOutcome::SEVERAL_TYPED;
     return result;

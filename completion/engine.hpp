@@ -2,6 +2,7 @@
 #pragma once
 
 #include "directory_search.hpp"
+#include "name_search.hpp"
 #include "screen_snapshot.hpp"
 #include "settings.hpp"
 #include "speaker.hpp"
@@ -12,8 +13,9 @@
 
 namespace zento {
 
-// Longest last completion: the longest word plus the longest text to type, so one always fits.
-inline constexpr std::size_t LAST_COMPLETION_CAPACITY = 4096 + TYPING_QUEUE_CAPACITY;
+// Longest last completion: the longest word that can match (every character escaped) plus the
+// longest text to type, so one always fits.
+inline constexpr std::size_t LAST_COMPLETION_CAPACITY = 2 * PATTERN_CAPACITY + TYPING_QUEUE_CAPACITY;
 
 // What survives from one completion step to the next.
 struct CompletionState {

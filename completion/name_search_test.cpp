@@ -74,6 +74,20 @@ TEST(ZentoSearch, PathsRelativeAndAbsolute) {
     EXPECT_EQ(search_names(dir.path() + "/a/b/n", elsewhere).text_to_type, "eedle.txt");
 }
 
+TEST(ZentoSearch, TildeMeansTheHomeDirectoryWhenOneIsGiven) {
+    TempDirectory base;
+    TempDirectory home;
+    home.add_file("notes.txt");
+    base.add_directory("~");
+    base.add_file("~/nothing.txt");
+    DirectoryLister with_home(base.path(), home.path());
+    EXPECT_EQ(search_names("~/no", with_home).text_to_type, "tes.txt");
+    DirectoryLister with_home_slash(base.path(), home.path() + "/");
+    EXPECT_EQ(search_names("~/no", with_home_slash).text_to_type, "tes.txt");
+    DirectoryLister without_home(base.path());
+    EXPECT_EQ(search_names("~/no", without_home).text_to_type, "thing.txt");
+}
+
 TEST(ZentoSearch, AMissingDirectoryFindsNothing) {
     TempDirectory dir;
     DirectoryLister lister(dir.path());
