@@ -4,7 +4,7 @@
 namespace zento {
 namespace {
 
-constexpr std::string_view SHELL_SPECIAL = " \t\\\"'<>;|&()#$`?*[]!{}^";
+constexpr std::string_view SHELL_SPECIAL = " \\\"'<>;|&()#$`?*[]!{}^";
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
