@@ -13,8 +13,10 @@ DirectoryLister::DirectoryLister(std::string base_directory, std::string home_di
 
 std::string DirectoryLister::path_of(std::string_view directory) const {
     if (!directory.empty() && directory.front() == '/') return std::string(directory);
-    if (!home_.empty() && directory.starts_with("~/"))
-        return home_ + (home_.back() == '/' ? std::string(directory.substr(2)) : std::string(directory.substr(1)));
+    if (!home_.empty() && directory.starts_with("~/")) {
+        const std::string_view rest = directory.substr(home_.back() == '/' ? 2 : 1);
+        return home_ + std::string(rest);
+    }
     std::string path = base_.empty() ? std::string(".") : base_;
     if (!directory.empty()) {
         if (path.back() != '/') path += '/';

@@ -15,7 +15,8 @@ namespace zento {
 
 // Longest last completion: the longest word that can match (every character escaped) plus the
 // longest text to type, so one always fits.
-inline constexpr std::size_t LAST_COMPLETION_CAPACITY = 2 * PATTERN_CAPACITY + TYPING_QUEUE_CAPACITY;
+inline constexpr std::size_t LAST_COMPLETION_CAPACITY =
+    2 * PATTERN_CAPACITY + TYPING_QUEUE_CAPACITY;
 
 // What survives from one completion step to the next.
 struct CompletionState {

@@ -22,7 +22,9 @@ const Tones HIGH = {{400, 20}};
 class RecordingSpeaker final : public Speaker {
 public:
     Tones tones;
-    void tone(unsigned hertz, unsigned milliseconds) override { tones.emplace_back(hertz, milliseconds); }
+    void tone(unsigned hertz, unsigned milliseconds) override {
+        tones.emplace_back(hertz, milliseconds);
+    }
 };
 
 class ZentoStep : public ::testing::Test {

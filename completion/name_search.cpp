@@ -74,7 +74,8 @@ private:
     std::string format_list() {
         std::vector<std::string_view> names;
         names.reserve(kept_.size());
-        for (const auto& [offset, length] : kept_) names.push_back(std::string_view(arena_).substr(offset, length));
+        for (const auto& [offset, length] : kept_)
+            names.push_back(std::string_view(arena_).substr(offset, length));
         std::sort(names.begin(), names.end());
         std::string list;
         list.reserve(list_size_ + MORE_MARK_RESERVE);
@@ -105,7 +106,8 @@ SearchResult search_names(std::string_view word, DirectorySearch& directories) {
     SearchResult result;
     if (word.empty() || word.size() > PATTERN_CAPACITY) return result;
     const std::size_t slash = word.rfind('/');
-    const std::string_view directory = slash == std::string_view::npos ? std::string_view() : word.substr(0, slash + 1);
+    const std::string_view directory =
+        slash == std::string_view::npos ? std::string_view() : word.substr(0, slash + 1);
     const std::string_view typed_name = word.substr(directory.size());
 
     MatchCollector collector(typed_name);

@@ -15,13 +15,15 @@
 
 namespace {
 
-double milliseconds_of(zento::DirectoryLister& lister, const std::string& word, unsigned long& count) {
+double milliseconds_of(zento::DirectoryLister& lister, const std::string& word,
+                       unsigned long& count) {
     const int rounds = 5;
     double best = 1e9;
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
         count = zento::search_names(word, lister).match_count;
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
         best = std::min(best, took.count());
     }
     return best;

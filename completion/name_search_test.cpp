@@ -165,7 +165,8 @@ TEST(ZentoSearch, AFullMatchListEndsWithAMark) {
 
 TEST(ZentoSearch, LongNamesStopTheListEarly) {
     FakeDirectory many;
-    for (int i = 0; i < 100; ++i) many.names.push_back("z" + std::to_string(i) + std::string(250, 'x'));
+    for (int i = 0; i < 100; ++i)
+        many.names.push_back("z" + std::to_string(i) + std::string(250, 'x'));
     const SearchResult r = search_names("z", many);
     EXPECT_EQ(r.match_count, 100u);
     EXPECT_LE(r.match_list.size(), MATCH_LIST_CAPACITY);

@@ -37,7 +37,8 @@ TEST(ZentoScreen, ReadsTheWordLeftOfTheCursor) {
     };
     for (const auto& c : cases) {
         const ScreenSnapshot screen = snapshot_from_rows(80, 25, {"", c.row}, 1, c.column);
-        EXPECT_EQ(read_word_at_cursor(screen), c.word) << "row \"" << c.row << "\" column " << c.column;
+        EXPECT_EQ(read_word_at_cursor(screen), c.word)
+            << "row \"" << c.row << "\" column " << c.column;
     }
 }
 

@@ -12,7 +12,8 @@ namespace zento::testing {
 class TempDirectory {
 public:
     TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zento-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zento-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TempDirectory() {
