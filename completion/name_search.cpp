@@ -61,7 +61,7 @@ private:
     }
 
     void keep(std::string_view entry_name) {
-        const std::size_t size = entry_size(entry_name);
+        const std::size_t size = omitted_ > 0 ? 0 : entry_size(entry_name);
         if (omitted_ > 0 || list_size_ + size > MATCH_LIST_CAPACITY - MORE_MARK_RESERVE) {
             ++omitted_;
             return;
