@@ -1,0 +1,154 @@
+// Runs the built fyndex as a process on real files: its own wildcards, response files, quoting.
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fyndex::cmdline {
+namespace {
+
+using testing::TempTree;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text;
+}
+
+// Output without the CR that text mode puts before every LF.
+std::string without_cr(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// Runs the program with the arguments in the directory, standard input empty, output into
+// files of the tree; waits with a deadline and kills the child if it is passed.
+Outcome run(const TempTree& tree, const std::string& directory, std::vector<std::string> argv,
+            const std::vector<std::string>& environment = {}) {
+    const std::string out_path = tree.path(".out"), err_path = tree.path(".err");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        for (const auto& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+        std::vector<char*> args;
+        for (auto& word : argv) args.push_back(word.data());
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    Outcome outcome;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "fyndex did not end in time";
+            return outcome;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = without_cr(read_file(out_path));
+    outcome.err = without_cr(read_file(err_path));
+    return outcome;
+}
+
+class CmdlineEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree_.write("A.TXT", "one abc\n");
+        tree_.write("b.txt", "abc two\n");
+        tree_.write("c.doc", "abc\n");
+        tree_.write("sub/d.txt", "nothing\n");
+        tree_.write("one file.txt", "has abc\n");
+    }
+    Outcome fyndex(std::vector<std::string> words, const std::vector<std::string>& env = {}) {
+        words.insert(words.begin(), FYNDEX_PATH);
+        return run(tree_, tree_.root().string(), std::move(words), env);
+    }
+
+    TempTree tree_;
+};
+
+// The shell passes '*.txt' unexpanded; fyndex expands it itself, sorted case-blind.
+TEST_F(CmdlineEndToEnd, QuotedWildcardFromTheShell) {
+    const Outcome got = run(tree_, tree_.root().string(),
+                            {"/bin/sh", "-c", "\"$0\" -l abc '*.txt'", FYNDEX_PATH});
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.out, "A.TXT\nb.txt\none file.txt\n");
+    EXPECT_EQ(got.status, 0);
+}
+
+// Variables in a word reach fyndex unreplaced and are replaced by it.
+TEST_F(CmdlineEndToEnd, VariablesAndWildcardsInOneWord) {
+    const Outcome got = fyndex({"-l", "abc", "$TREE/*.TXT"}, {"TREE=" + tree_.root().string()});
+    const std::string root = tree_.root().string();
+    EXPECT_EQ(got.out, root + "/A.TXT\n" + root + "/b.txt\n" + root + "/one file.txt\n");
+    EXPECT_EQ(got.status, 0);
+}
+
+// A response file gives the options, the pattern and a name with a blank; .tmp is deleted.
+TEST_F(CmdlineEndToEnd, ResponseFile) {
+    tree_.write("list.tmp", "-l\r\nabc\r\none file.txt\r\nb.txt\r\n");
+    const Outcome got = fyndex({"@list.tmp", "c.doc"});
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.out, "one file.txt\nb.txt\nc.doc\n");
+    EXPECT_EQ(got.status, 0);
+    EXPECT_FALSE(tree_.exists("list.tmp"));
+}
+
+TEST_F(CmdlineEndToEnd, MissingResponseFile) {
+    const Outcome got = fyndex({"abc", "@missing"});
+    EXPECT_EQ(got.err, "stdargv: Cannot open re-direct file - No such file or directory (missing)\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.status, 1);
+}
+
+// An empty argument survives as one empty word, for -f to refuse.
+TEST_F(CmdlineEndToEnd, EmptyPatternFileName) {
+    const Outcome got = fyndex({"-f", "", "b.txt"});
+    EXPECT_EQ(got.err, "fyndex: no pattern file given\n");
+    EXPECT_EQ(got.status, 2);
+}
+
+// A pattern with blanks and quotes reaches the driver as one word.
+TEST_F(CmdlineEndToEnd, PatternWithBlanksAndQuotes) {
+    tree_.write("q.txt", "say \"hi\" it's\nit's\nhas abc\n");
+    Outcome got = fyndex({"-h", "it's", "q.txt"});
+    EXPECT_EQ(got.out, "say \"hi\" it's\nit's\n");
+    got = fyndex({"say \"hi\" it's", "q.txt"});
+    EXPECT_EQ(got.out, "say \"hi\" it's\n");
+    EXPECT_EQ(got.status, 0);
+    got = fyndex({"has abc", "one file.txt", "q.txt"});
+    EXPECT_EQ(got.out, "one file.txt:has abc\nq.txt:has abc\n");
+}
+
+// A word that matches no file stays as written and is reported by the driver as unopenable.
+TEST_F(CmdlineEndToEnd, UnmatchedWildcardStays) {
+    const Outcome got = fyndex({"abc", "*.xyz"});
+    EXPECT_EQ(got.err, "fyndex: can't open *.xyz\n");
+    EXPECT_EQ(got.status, 2);
+}
+
+}  // namespace
+}  // namespace fyndex::cmdline
