@@ -1,17 +1,299 @@
-// The ncursesw terminal backend (being built).
+// The ncursesw terminal backend: draws the in-memory screen, reads and decodes raw key bytes,
+// rings the bell, and always gives the terminal back (normal end, exit(), fatal signals).
 #include "terminal.hpp"
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "cp437.hpp"
+#include "key_decoder.hpp"
+
+// Included last: curses defines KEY_* macros that clash with the toolkit's key codes, which this
+// file therefore does not use.
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 
 namespace tamvedit {
 
-struct Terminal::State {};
+namespace {
 
-Terminal::~Terminal() { close(); }
-bool Terminal::open(std::string* error) {
-    if (error) *error = "tamvedit: terminal backend not built yet";
-    return false;
+// Bytes of an escape sequence arrive together; a lone Esc is known after this long.
+constexpr int kEscapeDelayMs = 100;
+
+// What a fatal-signal handler needs to restore the terminal, kept where it can reach it
+// without allocating.
+struct RestoreData {
+    termios saved{};
+    bool have_saved = false;
+    char reset[256] = {};
+    std::size_t reset_length = 0;
+};
+RestoreData restore_data;
+volatile std::sig_atomic_t resize_pending = 0;
+Terminal* active_terminal = nullptr;
+
+constexpr std::array<int, 9> kFatalSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                           SIGBUS, SIGFPE, SIGILL, SIGABRT};
+std::array<struct sigaction, kFatalSignals.size()> previous_fatal{};
+struct sigaction previous_winch{};
+
+void restore_terminal_raw() {
+    if (restore_data.reset_length > 0) {
+        ssize_t ignored = ::write(STDOUT_FILENO, restore_data.reset, restore_data.reset_length);
+        (void)ignored;
+    }
+    if (restore_data.have_saved) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &restore_data.saved);
 }
-void Terminal::close() { open_ = false; }
-int Terminal::next_key(const ScreenImage&, int, int) { return 27; }
-void Terminal::sound(int, int) {}
+
+extern "C" void on_fatal_signal(int signal_number) {
+    restore_terminal_raw();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+extern "C" void on_window_change(int) { resize_pending = 1; }
+
+extern "C" void close_active_terminal_at_exit() {
+    if (active_terminal != nullptr) active_terminal->close();
+}
+
+void append_capability(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+    std::size_t length = std::strlen(value);
+    if (restore_data.reset_length + length >= sizeof restore_data.reset) return;
+    std::memcpy(restore_data.reset + restore_data.reset_length, value, length);
+    restore_data.reset_length += length;
+}
+
+bool terminal_size(int* rows, int* cols) {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
+    *rows = size.ws_row;
+    *cols = size.ws_col;
+    return true;
+}
+
+std::string size_message(int rows, int cols) {
+    return "The terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+           "; tamvedit needs at least " + std::to_string(SCREEN_COLS) + " x " +
+           std::to_string(SCREEN_ROWS) + ".";
+}
+
+// Makes the C library's character type UTF-8, which ncursesw needs to draw the PC's frame
+// characters; the terminal is taken to be a UTF-8 terminal.
+void use_utf8_locale() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+constexpr std::array<short, 8> kCursesColour{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+}  // namespace
+
+struct Terminal::State {
+    SCREEN* screen = nullptr;
+    int colours = 0;  // 16, 8 or 0 (monochrome)
+    ScreenImage shown;
+    bool shown_valid = false;
+    bool too_small = false;
+    std::string pending;  // bytes read but not yet decoded
+
+    void setup_colours();
+    attr_t attributes_of(std::uint8_t attr, short* pair) const;
+    void draw_cell(int row, int col, const Cell& cell);
+    void show(const ScreenImage& image, int cursor_row, int cursor_col);
+    void show_too_small(int rows, int cols);
+    void handle_resize();
+    int wait_for_bytes(int timeout_ms);
+};
+
+void Terminal::State::setup_colours() {
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 16 && COLOR_PAIRS > 128) {
+        colours = 16;
+        for (short bg = 0; bg < 8; ++bg)
+            for (short fg = 0; fg < 16; ++fg)
+                init_pair(static_cast<short>(1 + bg * 16 + fg),
+                          static_cast<short>(kCursesColour[static_cast<std::size_t>(fg & 7)] + (fg & 8)),
+                          kCursesColour[static_cast<std::size_t>(bg)]);
+    } else if (COLOR_PAIRS > 64) {
+        colours = 8;
+        for (short bg = 0; bg < 8; ++bg)
+            for (short fg = 0; fg < 8; ++fg)
+                init_pair(static_cast<short>(1 + bg * 8 + fg), kCursesColour[static_cast<std::size_t>(fg)],
+                          kCursesColour[static_cast<std::size_t>(bg)]);
+    }
+}
+
+attr_t Terminal::State::attributes_of(std::uint8_t attr, short* pair) const {
+    int fg = attr & 0x0F;
+    int bg = (attr >> 4) & 0x07;
+    attr_t extra = (attr & 0x80) != 0 ? A_BLINK : A_NORMAL;
+    if (colours == 16) {
+        *pair = static_cast<short>(1 + bg * 16 + fg);
+        return extra;
+    }
+    if (colours == 8) {
+        *pair = static_cast<short>(1 + bg * 8 + (fg & 7));
+        return extra | ((fg & 8) != 0 ? A_BOLD : A_NORMAL);
+    }
+    *pair = 0;
+    return extra | (bg != 0 ? A_REVERSE : A_NORMAL) | ((fg & 8) != 0 ? A_BOLD : A_NORMAL);
+}
+
+void Terminal::State::draw_cell(int row, int col, const Cell& cell) {
+    wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+    short pair = 0;
+    attr_t attrs = attributes_of(cell.attr, &pair);
+    cchar_t out;
+    setcchar(&out, text, attrs, pair, nullptr);
+    mvadd_wch(row, col, &out);
+}
+
+void Terminal::State::show(const ScreenImage& image, int cursor_row, int cursor_col) {
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int col = 0; col < SCREEN_COLS; ++col)
+            if (!shown_valid || !(image.at(row, col) == shown.at(row, col))) draw_cell(row, col, image.at(row, col));
+    shown = image;
+    shown_valid = true;
+    move(cursor_row, cursor_col);
+    curs_set(1);
+    refresh();
+}
+
+void Terminal::State::show_too_small(int rows, int cols) {
+    erase();
+    mvaddstr(0, 0, size_message(rows, cols).c_str());
+    mvaddstr(1, 0, "Please enlarge the window.");
+    refresh();
+    shown_valid = false;
+}
+
+void Terminal::State::handle_resize() {
+    resize_pending = 0;
+    int rows = 0, cols = 0;
+    if (!terminal_size(&rows, &cols)) return;
+    resize_term(rows, cols);
+    too_small = rows < SCREEN_ROWS || cols < SCREEN_COLS;
+    clear();
+    shown_valid = false;
+    if (too_small) show_too_small(rows, cols);
+}
+
+// Returns 1 when bytes were read, 0 on timeout, -1 when input has ended, -2 when interrupted.
+int Terminal::State::wait_for_bytes(int timeout_ms) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    int ready = ::poll(&fd, 1, timeout_ms);
+    if (ready < 0) return errno == EINTR ? -2 : -1;
+    if (ready == 0) return 0;
+    char bytes[256];
+    ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count < 0) return errno == EINTR || errno == EAGAIN ? -2 : -1;
+    if (count == 0) return -1;
+    pending.append(bytes, static_cast<std::size_t>(count));
+    return 1;
+}
+
+Terminal::Terminal() = default;
+Terminal::~Terminal() { close(); }
+
+bool Terminal::open(std::string* error) {
+    auto fail = [error](std::string text) {
+        if (error != nullptr) *error = std::move(text);
+        return false;
+    };
+    if (open_) return true;
+    if (active_terminal != nullptr) return fail("tamvedit: the terminal is already in use");
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
+        return fail("tamvedit: standard input and output must be a terminal");
+    int rows = 0, cols = 0;
+    if (!terminal_size(&rows, &cols)) return fail("tamvedit: cannot read the terminal's size");
+    if (rows < SCREEN_ROWS || cols < SCREEN_COLS) return fail("tamvedit: " + size_message(rows, cols));
+
+    use_utf8_locale();
+    restore_data.have_saved = ::tcgetattr(STDIN_FILENO, &restore_data.saved) == 0;
+    auto state = std::make_unique<State>();
+    state->screen = newterm(nullptr, stdout, stdin);
+    if (state->screen == nullptr) return fail("tamvedit: cannot use this terminal (check TERM)");
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, FALSE);
+    state->setup_colours();
+    restore_data.reset_length = 0;
+    append_capability("sgr0");
+    append_capability("cnorm");
+    append_capability("rmcup");
+
+    struct sigaction fatal {};
+    fatal.sa_handler = on_fatal_signal;
+    sigemptyset(&fatal.sa_mask);
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &fatal, &previous_fatal[i]);
+    struct sigaction winch {};
+    winch.sa_handler = on_window_change;
+    sigemptyset(&winch.sa_mask);
+    sigaction(SIGWINCH, &winch, &previous_winch);
+
+    static bool exit_hook = false;
+    if (!exit_hook) exit_hook = std::atexit(close_active_terminal_at_exit) == 0;
+    active_terminal = this;
+    state_ = std::move(state);
+    open_ = true;
+    return true;
+}
+
+void Terminal::close() {
+    if (!open_) return;
+    open_ = false;
+    active_terminal = nullptr;
+    endwin();
+    delscreen(state_->screen);
+    state_.reset();
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &previous_fatal[i], nullptr);
+    sigaction(SIGWINCH, &previous_winch, nullptr);
+    if (restore_data.have_saved) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &restore_data.saved);
+    restore_data.reset_length = 0;
+}
+
+int Terminal::next_key(const ScreenImage& screen, int cursor_row, int cursor_col) {
+    State& s = *state_;
+    bool timed_out = false;
+    for (;;) {
+        if (resize_pending) s.handle_resize();
+        if (!s.too_small) s.show(screen, cursor_row, cursor_col);
+        DecodedKey decoded = decode_key(s.pending, timed_out);
+        timed_out = false;
+        if (decoded.status != DecodedKey::Status::need_more) {
+            s.pending.erase(0, decoded.consumed);
+            // Keys typed while the screen cannot be shown are dropped.
+            if (decoded.status == DecodedKey::Status::key && !s.too_small) return decoded.key;
+            continue;
+        }
+        int result = s.wait_for_bytes(s.pending.empty() ? -1 : kEscapeDelayMs);
+        if (result == 0) timed_out = true;
+        if (result == -1) {
+            // The terminal has gone (hang-up or end of input): nobody is left to answer.
+            close();
+            std::_Exit(1);
+        }
+    }
+}
+
+void Terminal::sound(int, int milliseconds) {
+    if (!open_) return;
+    beep();
+    napms(milliseconds);
+}
 
 }  // namespace tamvedit

@@ -11,7 +11,7 @@ namespace tamvedit {
 
 class Terminal : public KeySource, public Speaker {
 public:
-    Terminal() = default;
+    Terminal();
     ~Terminal() override;  // restores the terminal
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
