@@ -1,0 +1,33 @@
+// Opening fyndex's inputs: files and standard input, read in DOS text mode.
+#pragma once
+
+#include "stream_search.hpp"
+
+#include "dos_text.hpp"
+
+#include <string>
+
+namespace fyndex {
+
+// An open input read through text mode; closes the descriptor it opened.
+class TextInput : public InputSource {
+public:
+    // Standard input: handle 0, already open.
+    TextInput() : fd_(0), owned_(false), reader_(0) {}
+    ~TextInput() override;
+    TextInput(const TextInput&) = delete;
+    TextInput& operator=(const TextInput&) = delete;
+
+    // Opens a file read-only; false when it cannot be opened (a directory counts as such).
+    static bool open(const std::string& path, std::unique_ptr<TextInput>& input);
+
+    ssize_t read(char* dst, std::size_t cap) override { return reader_.read(dst, cap); }
+
+private:
+    explicit TextInput(int fd) : fd_(fd), owned_(true), reader_(fd) {}
+    int fd_;
+    bool owned_;
+    dos::TextReader reader_;
+};
+
+}  // namespace fyndex

@@ -1,0 +1,63 @@
+// The search of each pattern over a window of the input buffer, and the window scan.
+#pragma once
+
+#include "pattern_set.hpp"
+
+#include <cstddef>
+
+namespace fyndex {
+
+// A window is buffer[0 .. last] (last inclusive); positions are offsets from the buffer start.
+
+// At the start of every input: every entry resumes at the buffer start, nothing pending.
+void reset_scan(PatternSet& set);
+
+// Looks for the entry's next occurrence that begins at or after `resume` and ends at or
+// before `last`; moves `resume` and returns whether one was found. Follows the Boyer-Moore
+// alignments exactly (so `resume` after a failed search is the alignment to try next).
+// A pattern of length 0 occurs at `resume` whenever a byte is left in the window.
+bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last);
+
+// The line that holds a pending match: [start, end], end being its newline or `last`.
+struct LineSpan {
+    std::ptrdiff_t start = 0;
+    std::ptrdiff_t end = 0;
+    bool accepted = false;
+};
+
+// Resolves the entry's pending match to its line, moves `resume` behind the line and applies
+// the whole-line rule when `whole_line` is on.
+LineSpan resolve_line(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last,
+                      bool whole_line);
+
+// Moves every entry's `resume` d bytes towards the buffer start (not before it).
+void shift_resume(PatternSet& set, std::ptrdiff_t d);
+
+// Runs all patterns over the window in passes (each pass gives every pattern at most one
+// line, in index order) and hands each accepted line to `accept(start, end)`, which answers
+// whether to stop. Returns true when `accept` asked to stop.
+template <class Accept>
+bool scan_window(PatternSet& set, const unsigned char* buffer, std::ptrdiff_t last, bool whole_line,
+                 Accept&& accept) {
+    // An entry whose search has failed in this window fails again at once in later passes
+    // (its `resume` no longer moves), so it is left out of them.
+    bool exhausted[MAX_PATTERNS] = {};
+    for (;;) {
+        bool found = false;
+        for (int i = 0; i < set.count; ++i) {
+            if (exhausted[i]) continue;
+            PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
+            if (!e.pending) e.pending = find_next(e, buffer, last);
+            if (!e.pending) {
+                exhausted[i] = true;
+                continue;
+            }
+            found = true;
+            LineSpan line = resolve_line(e, buffer, last, whole_line);
+            if (line.accepted && accept(line.start, line.end)) return true;
+        }
+        if (!found) return false;
+    }
+}
+
+}  // namespace fyndex

@@ -1,0 +1,152 @@
+// Pattern lists, pattern files and the Boyer-Moore tables of each pattern.
+#include "pattern_set.hpp"
+
+#include "dos_text.hpp"
+#include "fatal.hpp"
+#include "full_io.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fyndex {
+
+void build_tables(const unsigned char* text, std::ptrdiff_t length,
+                  std::vector<std::uint32_t>& bad_char, std::vector<std::uint32_t>& good_suffix) {
+    const std::ptrdiff_t m = length;
+    std::vector<std::ptrdiff_t> f;
+    try {
+        f.resize(static_cast<std::size_t>(m));
+    } catch (const std::bad_alloc&) {
+        throw Fatal{"fyndex: can't allocate space\n"};
+    }
+    bad_char.assign(256, static_cast<std::uint32_t>(m));
+    good_suffix.resize(static_cast<std::size_t>(m));
+    auto gs_min = [&](std::ptrdiff_t at, std::ptrdiff_t value) {
+        auto& entry = good_suffix[static_cast<std::size_t>(at)];
+        entry = std::min(entry, static_cast<std::uint32_t>(value));
+    };
+    for (std::ptrdiff_t j = 0; j < m; ++j) {
+        bad_char[text[j]] = static_cast<std::uint32_t>(m - 1 - j);
+        good_suffix[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(2 * m - 1 - j);
+    }
+    if (m == 0) return;
+    // Failure function of the reversed pattern (Knuth's construction of delta2).
+    std::ptrdiff_t j = m - 1;
+    std::ptrdiff_t t = m;
+    while (j >= 0) {
+        f[static_cast<std::size_t>(j)] = t;
+        while (t < m && text[t] != text[j]) {
+            gs_min(t, m - 1 - j);
+            t = f[static_cast<std::size_t>(t)];
+        }
+        --j;
+        --t;
+    }
+    for (std::ptrdiff_t k = 0; k <= t; ++k) gs_min(k, m + t - k);
+    std::ptrdiff_t q = f[static_cast<std::size_t>(t)];
+    while (q < m) {
+        while (t < m) {
+            gs_min(t, m + q - t);
+            ++t;
+        }
+        q = f[static_cast<std::size_t>(q)];
+    }
+}
+
+namespace {
+
+void build_skip(PatternEntry& e) {
+    e.skip.assign(256, 0);
+    if (e.length == 0) return;
+    const std::uint32_t last_shift = e.good_suffix[static_cast<std::size_t>(e.length - 1)];
+    for (int c = 0; c < 256; ++c) e.skip[static_cast<std::size_t>(c)] = std::max(e.bad_char[static_cast<std::size_t>(c)], last_shift);
+    e.skip[e.text[e.length - 1]] = 0;
+}
+
+}  // namespace
+
+PatternEntry* make_pattern(PatternSet& set, const char* text) {
+    PatternEntry* e = nullptr;
+    try {
+        set.owned.push_back(std::make_unique<PatternEntry>());
+        e = set.owned.back().get();
+        e->text = reinterpret_cast<const unsigned char*>(text);
+        e->length = static_cast<std::ptrdiff_t>(std::strlen(text));
+        e->bad_char.reserve(256);
+        e->good_suffix.reserve(static_cast<std::size_t>(e->length));
+        e->skip.reserve(256);
+    } catch (const std::bad_alloc&) {
+        throw Fatal{"fyndex: Out of memory\n"};
+    }
+    build_tables(e->text, e->length, e->bad_char, e->good_suffix);
+    build_skip(*e);
+    return e;
+}
+
+int add_patterns(PatternSet& set, std::string list) {
+    char* c = nullptr;
+    try {
+        set.lists.push_back(std::move(list));
+        c = set.lists.back().data();
+    } catch (const std::bad_alloc&) {
+        throw Fatal{"fyndex: Out of memory\n"};
+    }
+    int i = 0;
+    while (*c != '\0') {
+        char* nl = std::strchr(c, '\n');
+        if (nl == nullptr || i == MAX_PATTERNS) break;
+        *nl = '\0';
+        set.entries[static_cast<std::size_t>(i++)] = make_pattern(set, c);
+        c = nl + 1;
+    }
+    if (*c != '\0' && i < MAX_PATTERNS) set.entries[static_cast<std::size_t>(i++)] = make_pattern(set, c);
+    set.count = i;
+    return i;
+}
+
+namespace {
+
+// Closes a descriptor when the pattern file has been dealt with, whatever the outcome.
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+
+}  // namespace
+
+int load_pattern_file(PatternSet& set, const std::string& path) {
+    if (path.empty()) throw Fatal{"fyndex: no pattern file given\n"};
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Fatal{"fyndex: can't open pattern file " + path + "\n"};
+    FdCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw Fatal{"fyndex: can't fstat " + path + "\n"};
+    // A regular file's size decides emptiness; a device or pipe is read to its end whatever
+    // it holds, as the console was read for as much as it gave.
+    if (S_ISREG(st.st_mode) && st.st_size == 0) throw Fatal{"fyndex: pattern file is empty\n"};
+    // On the host a directory opens but cannot be read: it is a file that cannot be opened.
+    if (S_ISDIR(st.st_mode)) throw Fatal{"fyndex: can't open pattern file " + path + "\n"};
+    std::string text;
+    try {
+        std::string raw;
+        if (S_ISREG(st.st_mode)) raw.reserve(static_cast<std::size_t>(st.st_size));
+        if (!dos::read_to_end(fd, raw)) throw Fatal{"fyndex: can't open pattern file " + path + "\n"};
+        text = dos::from_dos_text(raw);
+    } catch (const std::bad_alloc&) {
+        throw Fatal{"fyndex: insufficient memory to store patterns\n"};
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return add_patterns(set, std::move(text));
+}
+
+std::ptrdiff_t longest_pattern(const PatternSet& set) {
+    std::ptrdiff_t longest = 0;
+    for (int i = 0; i < set.count; ++i) longest = std::max(longest, set.entries[static_cast<std::size_t>(i)]->length);
+    return longest;
+}
+
+}  // namespace fyndex

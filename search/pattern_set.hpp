@@ -1,0 +1,61 @@
+// The pattern set: up to 100 fixed strings, each with its own Boyer-Moore tables.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fyndex {
+
+inline constexpr int MAX_PATTERNS = 100;
+
+// One pattern with its two shift tables and its scan state. Table entries are 32-bit so that a
+// pattern of any length (a pattern file may hold a very long line) gets correct shifts.
+struct PatternEntry {
+    std::vector<std::uint32_t> bad_char;     // 256 entries, indexed by the byte as unsigned
+    std::vector<std::uint32_t> good_suffix;  // `length` entries, indexed by pattern position
+    const unsigned char* text = nullptr;     // points into the list the pattern was cut from
+    std::ptrdiff_t length = 0;
+    std::ptrdiff_t resume = 0;  // buffer position of the next alignment's first byte
+    bool pending = false;       // a match found and not yet resolved to its line
+
+    // Derived from the two tables for the matcher's inner loop: for every byte other than the
+    // pattern's last, the shift the search makes when that byte mismatches the last position
+    // (max of bad_char and good_suffix[length - 1]); 0 for the pattern's last byte.
+    std::vector<std::uint32_t> skip;
+};
+
+// The entries in use are entries[0 .. count-1]. Filling always restarts at index 0; entries
+// and list texts are kept for the whole run (entries point into the texts).
+struct PatternSet {
+    std::array<PatternEntry*, MAX_PATTERNS> entries{};
+    int count = 0;
+
+    std::deque<std::unique_ptr<PatternEntry>> owned;
+    std::deque<std::string> lists;
+};
+
+// Fills both tables for pattern bytes text[0 .. length-1]. Throws Fatal "can't allocate
+// space" when the temporary failure table cannot be allocated.
+void build_tables(const unsigned char* text, std::ptrdiff_t length,
+                  std::vector<std::uint32_t>& bad_char, std::vector<std::uint32_t>& good_suffix);
+
+// Creates an entry for a NUL-terminated text and builds its tables (Fatal "Out of memory").
+PatternEntry* make_pattern(PatternSet& set, const char* text);
+
+// Cuts a newline-separated pattern list (a copy of it is kept in the set) and fills the set
+// from index 0; returns the new count.
+int add_patterns(PatternSet& set, std::string list);
+
+// Reads a pattern file whole in text mode and hands its text to add_patterns. Throws Fatal
+// with the exact message on every failure.
+int load_pattern_file(PatternSet& set, const std::string& path);
+
+// The length of the longest pattern in use (0 when there is none).
+std::ptrdiff_t longest_pattern(const PatternSet& set);
+
+}  // namespace fyndex
