@@ -1,0 +1,232 @@
+// Control slots as Unix sockets in a private per-user, per-terminal directory.
+#include "control_slots.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace zento {
+namespace {
+
+std::optional<sockaddr_un> address_of(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return std::nullopt;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+std::string slot_path(const std::string& terminal_dir, int slot) {
+    return terminal_dir + "/" + slot_name(slot);
+}
+
+// Reads exactly n bytes unless the peer closes, fails or is silent for `timeout_ms`.
+bool read_exact_within(int fd, void* data, std::size_t n, int timeout_ms) {
+    char* p = static_cast<char*>(data);
+    while (n > 0) {
+        pollfd pfd{fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, timeout_ms);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        const ssize_t got = ::recv(fd, p, n, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool send_all(int fd, const void* data, std::size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t sent = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        p += sent;
+        n -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+enum class Connect { CONNECTED, NO_LISTENER, IN_USE };
+
+Connect connect_slot(const std::string& path, int timeout_ms, int& fd) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Connect::NO_LISTENER : Connect::IN_USE;
+    if (!S_ISSOCK(st.st_mode)) return Connect::IN_USE;
+    const auto address = address_of(path);
+    if (!address) return Connect::IN_USE;
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Connect::IN_USE;
+    timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0)
+        return Connect::CONNECTED;
+    const int e = errno;
+    ::close(fd);
+    fd = -1;
+    return (e == ECONNREFUSED || e == ENOENT) ? Connect::NO_LISTENER : Connect::IN_USE;
+}
+
+}  // namespace
+
+std::string slot_name(int slot) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%x", FIRST_SLOT_NUMBER + slot);
+    return name;
+}
+
+std::string control_directory(uid_t uid) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') return std::string(runtime) + "/zento";
+    return "/tmp/zento-" + std::to_string(uid);
+}
+
+std::string terminal_directory(const std::string& control_dir, dev_t terminal) {
+    return control_dir + "/tty-" + std::to_string(major(terminal)) + "-" +
+           std::to_string(minor(terminal));
+}
+
+dev_t controlling_terminal() {
+    std::ifstream stat_file("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat_file, line)) return 0;
+    const auto end_of_name = line.rfind(')');
+    if (end_of_name == std::string::npos) return 0;
+    std::istringstream fields(line.substr(end_of_name + 1));
+    std::string state;
+    long parent = 0, group = 0, session = 0, tty = 0;
+    if (!(fields >> state >> parent >> group >> session >> tty) || tty == 0) return 0;
+    const auto nr = static_cast<unsigned long>(tty);
+    return makedev((nr >> 8) & 0xfff, (nr & 0xff) | ((nr >> 12) & 0xfff00));
+}
+
+bool ensure_private_directory(const std::string& path, uid_t uid, std::string& error) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        error = "cannot examine " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0) {
+        error = path + " is not a private directory of this user";
+        return false;
+    }
+    return true;
+}
+
+bool peer_allowed(uid_t peer, uid_t own) { return peer == own; }
+
+std::optional<uid_t> peer_user(int socket_fd) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(socket_fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return std::nullopt;
+    return credentials.uid;
+}
+
+int lock_terminal_directory(const std::string& terminal_dir) {
+    const std::string path = terminal_dir + "/lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+SlotSearch search_slots(const std::string& terminal_dir, uid_t own, int answer_ms) {
+    SlotSearch search;
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        int fd = -1;
+        const Connect c = connect_slot(slot_path(terminal_dir, slot), answer_ms, fd);
+        if (c == Connect::NO_LISTENER) {
+            if (search.free_slot < 0) search.free_slot = slot;
+            continue;
+        }
+        if (c == Connect::IN_USE) continue;
+        const auto peer = peer_user(fd);
+        char answer[SIGNATURE.size()];
+        if (peer && peer_allowed(*peer, own) &&
+            read_exact_within(fd, answer, sizeof answer, answer_ms) &&
+            std::string_view(answer, sizeof answer) == SIGNATURE) {
+            search.resident_slot = slot;
+            search.connection = fd;
+            return search;
+        }
+        ::close(fd);
+    }
+    return search;
+}
+
+int listen_on_slot(const std::string& terminal_dir, int slot) {
+    const std::string path = slot_path(terminal_dir, slot);
+    const auto address = address_of(path);
+    if (!address) return -1;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::listen(fd, SLOT_COUNT) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void give_up_slot(const std::string& terminal_dir, int slot, int listener) {
+    ::unlink(slot_path(terminal_dir, slot).c_str());
+    if (listener >= 0) ::close(listener);
+}
+
+bool exchange_record(int connection, ControlRecord& record, std::uint16_t& result, int answer_ms) {
+    const ControlBytes request = encode_control_record(record);
+    if (!send_all(connection, request.data(), request.size())) return false;
+    std::uint8_t answer[2 + CONTROL_RECORD_SIZE];
+    if (!read_exact_within(connection, answer, sizeof answer, answer_ms)) return false;
+    const auto reply = decode_control_record(std::span<const std::uint8_t>(answer + 2, CONTROL_RECORD_SIZE));
+    if (!reply) return false;
+    result = static_cast<std::uint16_t>(answer[0] | (answer[1] << 8));
+    record = *reply;
+    return true;
+}
+
+bool send_signature(int connection) {
+    return send_all(connection, SIGNATURE.data(), SIGNATURE.size());
+}
+
+std::optional<ControlRecord> read_request(int connection, int answer_ms) {
+    std::uint8_t bytes[CONTROL_RECORD_SIZE];
+    if (!read_exact_within(connection, bytes, sizeof bytes, answer_ms)) return std::nullopt;
+    return decode_control_record(bytes);
+}
+
+bool send_answer(int connection, std::uint16_t result, const ControlRecord& record) {
+    std::uint8_t answer[2 + CONTROL_RECORD_SIZE];
+    answer[0] = static_cast<std::uint8_t>(result & 0xFF);
+    answer[1] = static_cast<std::uint8_t>(result >> 8);
+    const ControlBytes bytes = encode_control_record(record);
+    std::memcpy(answer + 2, bytes.data(), bytes.size());
+    return send_all(connection, answer, sizeof answer);
+}
+
+}  // namespace zento

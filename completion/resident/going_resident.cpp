@@ -1,0 +1,121 @@
+// Setting up the session, running the relay, and putting everything back at the end.
+#include "going_resident.hpp"
+
+#include "control_slots.hpp"
+#include "dos_text.hpp"
+#include "messages.hpp"
+#include "pty_shell.hpp"
+#include "relay.hpp"
+#include "resident_session.hpp"
+#include "terminal_mode.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zento {
+namespace {
+
+int wake_write_end = -1;
+
+void note_signal(int signal_number) {
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal_number);
+    [[maybe_unused]] const ssize_t n = ::write(wake_write_end, &byte, 1);
+    errno = saved;
+}
+
+constexpr int SESSION_SIGNALS[] = {SIGCHLD, SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGINT};
+
+bool catch_signals(int wake[2]) {
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    wake_write_end = wake[1];
+    struct sigaction action {};
+    action.sa_handler = note_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : SESSION_SIGNALS) ::sigaction(sig, &action, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+// Takes the lowest free control slot of the shell's terminal; slot -1 when there is none.
+ControlSlot take_control_slot(dev_t terminal) {
+    ControlSlot slot;
+    const uid_t uid = ::getuid();
+    const std::string base = control_directory(uid);
+    std::string error;
+    slot.terminal_dir = terminal_directory(base, terminal);
+    if (!ensure_private_directory(base, uid, error) ||
+        !ensure_private_directory(slot.terminal_dir, uid, error)) {
+        dos::TextWriter(2).write(std::string(MSG_PREFIX) + error + "\n");
+        return slot;
+    }
+    const int lock = lock_terminal_directory(slot.terminal_dir);
+    const SlotSearch search = search_slots(slot.terminal_dir, uid, CONTROL_ANSWER_MS);
+    if (search.connection >= 0) ::close(search.connection);
+    if (search.free_slot >= 0) {
+        slot.listener = listen_on_slot(slot.terminal_dir, search.free_slot);
+        if (slot.listener >= 0) slot.slot = search.free_slot;
+    }
+    if (lock >= 0) ::close(lock);
+    return slot;
+}
+
+// Waits for the shell after its terminal has been closed (which hangs it up).
+int wait_for_shell(pid_t pid) {
+    int status = 0;
+    for (int tries = 0; tries < 50; ++tries) {
+        const pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got == pid || (got < 0 && errno != EINTR)) return status;
+        ::usleep(100000);
+        if (tries == 20) ::kill(pid, SIGHUP);
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+}  // namespace
+
+int go_resident(const Settings& settings, int terminal_fd, std::string& error) {
+    TerminalMode terminal;
+    if (!terminal.capture(terminal_fd)) {
+        error = "standard input is not a terminal";
+        return -1;
+    }
+    const WindowSize size = window_size(terminal_fd).value_or(WindowSize{});
+    termios modes{};
+    ::tcgetattr(terminal_fd, &modes);
+
+    ShellProcess shell;
+    if (!open_pseudo_terminal(size, &modes, shell, error)) return -1;
+    ControlSlot slot = take_control_slot(shell.terminal);
+    int wake[2];
+    if (!catch_signals(wake)) {
+        error = "cannot catch signals";
+        return -1;
+    }
+    if (!start_shell(user_shell(), shell, error)) {
+        if (slot.slot >= 0) give_up_slot(slot.terminal_dir, slot.slot, slot.listener);
+        return -1;
+    }
+    terminal.make_raw();
+
+    int status = 0;
+    {
+        ResidentSession session(shell, settings, std::move(slot), terminal_fd, terminal, size,
+                                wake[0]);
+        Relay relay(RelayEnds{terminal_fd, STDOUT_FILENO, shell.master, wake[0]}, session);
+        relay.run();
+        ::close(shell.master);
+        status = session.shell_status() ? *session.shell_status() : wait_for_shell(shell.pid);
+    }
+    terminal.restore();
+    return exit_status_of(status);
+}
+
+}  // namespace zento
