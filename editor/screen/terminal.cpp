@@ -66,6 +66,22 @@ extern "C" void close_active_terminal_at_exit() {
     if (active_terminal != nullptr) active_terminal->close();
 }
 
+void install_signal_handlers() {
+    struct sigaction fatal {};
+    fatal.sa_handler = on_fatal_signal;
+    sigemptyset(&fatal.sa_mask);
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &fatal, &previous_fatal[i]);
+    struct sigaction winch {};
+    winch.sa_handler = on_window_change;
+    sigemptyset(&winch.sa_mask);
+    sigaction(SIGWINCH, &winch, &previous_winch);
+}
+
+void restore_signal_handlers() {
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &previous_fatal[i], nullptr);
+    sigaction(SIGWINCH, &previous_winch, nullptr);
+}
+
 void append_capability(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
@@ -223,9 +239,14 @@ bool Terminal::open(std::string* error) {
 
     use_utf8_locale();
     restore_data.have_saved = ::tcgetattr(STDIN_FILENO, &restore_data.saved) == 0;
+    // Our own window-change handler goes in first, so that curses does not install its own.
+    install_signal_handlers();
     auto state = std::make_unique<State>();
     state->screen = newterm(nullptr, stdout, stdin);
-    if (state->screen == nullptr) return fail("tamvedit: cannot use this terminal (check TERM)");
+    if (state->screen == nullptr) {
+        restore_signal_handlers();
+        return fail("tamvedit: cannot use this terminal (check TERM)");
+    }
     raw();
     noecho();
     nonl();
@@ -235,15 +256,6 @@ bool Terminal::open(std::string* error) {
     append_capability("sgr0");
     append_capability("cnorm");
     append_capability("rmcup");
-
-    struct sigaction fatal {};
-    fatal.sa_handler = on_fatal_signal;
-    sigemptyset(&fatal.sa_mask);
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &fatal, &previous_fatal[i]);
-    struct sigaction winch {};
-    winch.sa_handler = on_window_change;
-    sigemptyset(&winch.sa_mask);
-    sigaction(SIGWINCH, &winch, &previous_winch);
 
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(close_active_terminal_at_exit) == 0;
@@ -260,8 +272,7 @@ void Terminal::close() {
     endwin();
     delscreen(state_->screen);
     state_.reset();
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &previous_fatal[i], nullptr);
-    sigaction(SIGWINCH, &previous_winch, nullptr);
+    restore_signal_handlers();
     if (restore_data.have_saved) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &restore_data.saved);
     restore_data.reset_length = 0;
 }
@@ -285,7 +296,7 @@ int Terminal::next_key(const ScreenImage& screen, int cursor_row, int cursor_col
         if (result == -1) {
             // The terminal has gone (hang-up or end of input): nobody is left to answer.
             close();
-            std::_Exit(1);
+            std::exit(1);
         }
     }
 }

@@ -43,6 +43,9 @@ public:
     void send(const std::string& keys) {
         std::system(("tmux -L " + socket_ + " send-keys " + keys + " </dev/null").c_str());
     }
+    void command(const std::string& words) {
+        std::system(("tmux -L " + socket_ + " " + words + " </dev/null").c_str());
+    }
     std::string capture() { return run_output("tmux -L " + socket_ + " capture-pane -p -J </dev/null 2>/dev/null"); }
     // Polls the screen until it contains `text`; returns the last capture either way.
     std::string wait_for(const std::string& text, std::string* screen = nullptr) {
@@ -121,6 +124,24 @@ TEST(ScreenTerminal, EscapeAsksToDiscontinue) {
     tmux.send("y Enter");
     screen = tmux.wait_for("driver exit");
     EXPECT_NE(screen.find(" abandoned"), std::string::npos) << screen;
+}
+
+TEST(ScreenTerminal, ShrinkingBelowTheMinimumShowsAMessageUntilEnlarged) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession tmux(driver_command());
+    ASSERT_TRUE(tmux.started());
+    tmux.wait_for("Screen toolkit driver");
+    tmux.command("resize-window -x 60 -y 20");
+    std::string screen = tmux.wait_for("Please enlarge the window.");
+    EXPECT_NE(screen.find("The terminal is 60 x 20"), std::string::npos) << screen;
+    tmux.command("resize-window -x 80 -y 25");
+    screen = tmux.wait_for("Screen toolkit driver");
+    EXPECT_EQ(line_of(screen, 0).rfind("┌──", 0), 0u) << screen;
+    tmux.send("Enter Enter Enter");
+    tmux.wait_for("Ok to exit?");
+    tmux.send("y Enter");
+    screen = tmux.wait_for("driver exit");
+    EXPECT_NE(screen.find("driver: minute=' 0'"), std::string::npos) << screen;
 }
 
 TEST(ScreenTerminal, SmallTerminalGetsAMessage) {
