@@ -82,9 +82,14 @@ void restore_signal_handlers() {
     sigaction(SIGWINCH, &previous_winch, nullptr);
 }
 
-void append_capability(const char* name) {
+bool has_capability(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+    return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+void append_capability(const char* name) {
+    if (!has_capability(name)) return;
+    char* value = tigetstr(const_cast<char*>(name));
     std::size_t length = std::strlen(value);
     if (restore_data.reset_length + length >= sizeof restore_data.reset) return;
     std::memcpy(restore_data.reset + restore_data.reset_length, value, length);
@@ -246,6 +251,12 @@ bool Terminal::open(std::string* error) {
     if (state->screen == nullptr) {
         restore_signal_handlers();
         return fail("tamvedit: cannot use this terminal (check TERM)");
+    }
+    if (!has_capability("cup")) {
+        endwin();
+        delscreen(state->screen);
+        restore_signal_handlers();
+        return fail("tamvedit: this terminal cannot place the cursor (check TERM)");
     }
     raw();
     noecho();
