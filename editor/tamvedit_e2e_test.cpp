@@ -1,0 +1,184 @@
+// The built tamvedit in a real terminal: tmux at 80 x 25 on its own socket, in a temporary
+// directory. Creates the schedule, adds a job through the form, moves, deletes and saves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run_output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+bool tmux_available() { return std::system("tmux -V >/dev/null 2>&1 </dev/null") == 0; }
+
+// The characters of a captured UTF-8 line from column col on, count of them (cells are one
+// column wide: the editor shows only code page 437 characters).
+std::string columns(const std::string& line, int col, int count) {
+    std::string out;
+    int column = -1;
+    for (unsigned char c : line) {
+        if ((c & 0xC0) != 0x80) ++column;
+        if (column >= col + count) break;
+        if (column >= col) out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+class TmuxEditor {
+public:
+    TmuxEditor(const std::string& dir, const std::string& program)
+        : socket_("tamvedit-e2e-" + std::to_string(getpid())) {
+        std::string command = "cd '" + dir + "' && '" + program + "'; echo EXIT=$?; exec sleep 600";
+        std::string line = tmux() + " -f /dev/null new-session -d -x 80 -y 25 \"" + command +
+                           "\" </dev/null >/dev/null 2>&1";
+        started_ = std::system(line.c_str()) == 0;
+    }
+    ~TmuxEditor() { std::system((tmux() + " kill-server >/dev/null 2>&1 </dev/null").c_str()); }
+
+    bool started() const { return started_; }
+    void keys(const std::string& keys) {
+        std::system((tmux() + " send-keys " + keys + " </dev/null").c_str());
+    }
+    void literal(const std::string& text) {
+        std::system((tmux() + " send-keys -l '" + text + "' </dev/null").c_str());
+    }
+    std::vector<std::string> capture() {
+        std::vector<std::string> lines;
+        std::istringstream in(run_output(tmux() + " capture-pane -p </dev/null 2>/dev/null"));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        lines.resize(25);
+        return lines;
+    }
+    // Polls the screen until text stands at (row, col), or gives up after ten seconds.
+    std::vector<std::string> wait_at(int row, int col, const std::string& text) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<std::string> screen;
+        do {
+            screen = capture();
+            if (columns(screen[static_cast<std::size_t>(row)], col, static_cast<int>(text.size())) == text)
+                return screen;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ADD_FAILURE() << "not shown at (" << row << ", " << col << "): " << text << "\nscreen:\n" << dump(screen);
+        return screen;
+    }
+    // Polls until some row contains text.
+    std::vector<std::string> wait_for(const std::string& text) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<std::string> screen;
+        do {
+            screen = capture();
+            for (const std::string& l : screen)
+                if (l.find(text) != std::string::npos) return screen;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ADD_FAILURE() << "never shown: " << text << "\nscreen:\n" << dump(screen);
+        return screen;
+    }
+    static std::string dump(const std::vector<std::string>& screen) {
+        std::string out;
+        for (const std::string& l : screen) out += l + "\n";
+        return out;
+    }
+
+private:
+    std::string tmux() const { return "tmux -L " + socket_; }
+    std::string socket_;
+    bool started_ = false;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(TamveditE2e, CreateAddMoveDeleteAndSaveInATerminal) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    char name[] = "/tmp/tamvedit-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string dir = name;
+    {
+        TmuxEditor tmux(dir, TAMVEDIT_PATH);
+        ASSERT_TRUE(tmux.started());
+        tmux.wait_for("Unable to find the TAMVIK.SCH file.  Create a new one?  N");
+        tmux.keys("y Enter");
+
+        auto screen = tmux.wait_at(1, 25, " Tamvik Schedule Editor v1.10 ");
+        EXPECT_EQ(columns(screen[3], 2, 11), "Job   Minut");
+        EXPECT_EQ(columns(screen[9], 3, 22), "Job   Minute   Hours  ");
+        EXPECT_EQ(columns(screen[10], 3, 3), "═══");
+        EXPECT_EQ(columns(screen[11], 1, 14), "->  1      *  ");
+        EXPECT_EQ(columns(screen[12], 3, 3), "  2");
+        EXPECT_EQ(columns(screen[24], 0, 45), " Enter-Edit       A-Add          ↑↓ - View Jo");
+        EXPECT_EQ(columns(screen[4], 2, 3), "  1");
+
+        // A new job: the minute is refused first, then corrected.
+        tmux.keys("a");
+        tmux.wait_at(4, 2, "  2");
+        tmux.literal("75");
+        tmux.keys("Enter");
+        tmux.wait_for("Minute must be * or between 0 and 59.");
+        tmux.keys("Enter");
+        tmux.literal("30");
+        tmux.keys("Enter Enter");  // minute, increment
+        tmux.literal(" 2");
+        tmux.keys("Enter");  // hour
+        tmux.literal(" 2");
+        tmux.keys("Enter Enter Enter Enter");  // end hour, increment, day, month
+        for (int d = 0; d < 7; ++d) tmux.keys("y Enter");
+        tmux.literal("A:\\UTIL\\backup.bat");
+        tmux.keys("Enter");
+        tmux.wait_for("Warning!  Unable to access the executable.");
+        tmux.keys("Enter");
+        tmux.literal("/Q");
+        tmux.keys("Enter");
+        screen = tmux.wait_at(12, 1, "->  2     30      2       *      *     SU MO TU WE TH FR SA   BACKUP.BAT");
+        EXPECT_EQ(columns(screen[5], 14, 18), "A:\\UTIL\\BACKUP.BAT");
+        EXPECT_EQ(columns(screen[6], 14, 3), "/Q ");
+
+        // Move up, down and up again, then delete job 1.
+        tmux.keys("Up");
+        tmux.wait_at(11, 1, "->");
+        tmux.keys("Down");
+        tmux.wait_at(12, 1, "->");
+        tmux.keys("Up d");
+        tmux.wait_for("Ok to delete item?  N");
+        tmux.keys("y Enter");
+        screen = tmux.wait_at(11, 1, "->  1     30");
+        EXPECT_EQ(columns(screen[12], 1, 20), "    2               ");
+
+        tmux.keys("Escape");
+        tmux.wait_for("Ok to exit?  N");
+        tmux.keys("y Enter");
+        tmux.wait_for("Save changes?  Y");
+        tmux.keys("Enter");
+        tmux.wait_for("Changes Saved.  Hit any key to exit.");
+        tmux.keys("Enter");
+        screen = tmux.wait_for("EXIT=0");
+        EXPECT_EQ(screen[0], "Tamvik Schedule Editor v1.10, one of the Tamvik Tools.");
+    }
+    EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), "30       2    *   *  SuMoTuWeThFrSa  A:\\UTIL\\BACKUP.BAT  /Q\r\n");
+    fs::remove_all(dir);
+}
+
+}  // namespace
