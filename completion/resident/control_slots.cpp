@@ -229,4 +229,18 @@ bool send_answer(int connection, std::uint16_t result, const ControlRecord& reco
     return send_all(connection, answer, sizeof answer);
 }
 
+std::optional<ControlAction> answer_connection(int connection, Settings& settings, uid_t own,
+                                               bool removal_allowed,
+                                               const std::function<void()>& remove,
+                                               int answer_ms) {
+    const auto peer = peer_user(connection);
+    if (!peer || !peer_allowed(*peer, own) || !send_signature(connection)) return std::nullopt;
+    auto request = read_request(connection, answer_ms);
+    if (!request) return std::nullopt;
+    const ControlAnswer answer = handle_control(*request, settings, removal_allowed);
+    if (answer.action == ControlAction::REMOVED) remove();
+    send_answer(connection, answer.result, *request);
+    return answer.action;
+}
+
 }  // namespace zento

@@ -4,6 +4,7 @@
 
 #include "control_record.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -70,5 +71,13 @@ bool send_signature(int connection);
 // Reads one request; nothing when it is malformed, short or late.
 std::optional<ControlRecord> read_request(int connection, int answer_ms);
 bool send_answer(int connection, std::uint16_t result, const ControlRecord& record);
+
+// The control handler on one accepted connection: a peer of `own` user gets the signature, then
+// its request is handled on `settings`; `remove` runs before the answer to a removal is sent.
+// A malformed, short or late request, and any other peer, change nothing.
+std::optional<ControlAction> answer_connection(int connection, Settings& settings, uid_t own,
+                                               bool removal_allowed,
+                                               const std::function<void()>& remove,
+                                               int answer_ms);
 
 }  // namespace zento

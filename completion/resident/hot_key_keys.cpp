@@ -101,7 +101,7 @@ std::vector<KeyForm> key_forms(std::uint16_t scan_code) {
         }
     switch (scan_code) {
     case 1: forms = {{0, "\x1b"}}; break;  // Alt+Esc is not told apart from two presses
-    case 14: forms = {{0, "\x7f"}, {KEY_ALT, "\x1b\x7f"}, {KEY_CTRL, "\x08"}}; break;
+    case 14: forms = {{0, "\x7f"}, {KEY_ALT, "\x1b\x7f"}}; break;  // Ctrl+H owns the byte 08h
     case 15: forms = {{0, "\t"}, {SEEN_SHIFT, "\x1b[Z"}, {KEY_ALT, "\x1b\t"}}; break;
     case 28: forms = {{0, "\r"}, {KEY_ALT, "\x1b\r"}}; break;
     case 55: forms = {{0, "\x1bOj"}}; break;

@@ -122,16 +122,10 @@ void ResidentSession::ready(int fd, Relay& relay) {
     if (removed_) relay.to_shell(gate_.close());
 }
 
-// The control handler: a peer of this user gets the signature, then its request is answered.
 void ResidentSession::answer_control(int connection) {
-    const auto peer = peer_user(connection);
-    if (!peer || !peer_allowed(*peer, ::getuid()) || !send_signature(connection)) return;
-    auto request = read_request(connection, CONTROL_ANSWER_MS);
-    if (!request) return;  // malformed or late: nothing changes
-    const ControlAnswer answer = handle_control(*request, settings_, /*removal_allowed=*/true);
-    if (answer.action == ControlAction::REMOVED) remove();
+    answer_connection(connection, settings_, ::getuid(), /*removal_allowed=*/true,
+                      [this] { remove(); }, CONTROL_ANSWER_MS);
     update_hot_key();
-    send_answer(connection, answer.result, *request);
 }
 
 // Stops completing and gives up the slot; the relay goes on passing bytes unchanged.
