@@ -67,6 +67,7 @@ TEST_F(TamveditExecutableFiles, TableOfNames) {
     } cases[] = {
         {upper_dir + "/UTIL/BACKUP.BAT", true, {}},
         {"C:\\UTIL\\BACKUP.BAT", true, {"!Warning!  Unable to access the executable."}},
+        {"/NOWHERE/X.BAT", true, {"!Warning!  Unable to access the executable."}},
         {"RUN.COM", true, {"!Warning!  No drive.  Tamvik will not execute jobs via the path."}},
         {"BACKUP.BAT", true,
          {"!Warning!  No drive.  Tamvik will not execute jobs via the path.",

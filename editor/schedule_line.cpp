@@ -76,6 +76,9 @@ JobRecord parse_job_line(std::string_view raw) {
     job.hour_increment = take_increment(hour);
     job.hour = short_value(hour);
     job.hour_end = format_number(number_of(hour_end), 2);
+    // A span cannot be incremented, and the writer's "i" after a short span would stand apart as
+    // a token of its own and shift every later field on the next reading.
+    if (hours_spanned_in_file(job)) job.hour_increment = false;
     job.day = short_value(day);
     job.month = short_value(month);
     for (int d = 0; d < WEEKDAYS; ++d)

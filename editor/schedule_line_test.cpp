@@ -1,8 +1,11 @@
 // Reading and writing schedule lines: the documented examples byte for byte and malformed input.
 #include "schedule_file.hpp"
 #include "schedule_line.hpp"
+#include "job_numbers.hpp"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace tamvedit {
 namespace {
@@ -57,6 +60,10 @@ const LineCase LOAD_CASES[] = {
     {"garbage_numbers", "ab cd ef gh ij kl", " 0", false, " 0", " 0", false, " 0", " 0",
      "NNNNNNN", "KL", ""},
     {"spanned_end_i", "0 8-17i * * Mo A:X.BAT", " 0", false, " 8", "17", false, " *", " *",
+     "NYNNNNN", "A:X.BAT", ""},
+    {"increment_on_span_dropped", "0 8i-7 * * Mo A:X.BAT", " 0", false, " 8", " 7", false, " *",
+     " *", "NYNNNNN", "A:X.BAT", ""},
+    {"increment_on_star_kept", "0 *i-7 * * Mo A:X.BAT", " 0", false, " *", " 7", true, " *", " *",
      "NYNNNNN", "A:X.BAT", ""},
     {"hour_star_end", "0 *-5 * * Mo A:X.BAT", " 0", false, " *", " 5", false, " *", " *",
      "NYNNNNN", "A:X.BAT", ""},
@@ -131,6 +138,44 @@ TEST(TamveditScheduleLine, LongestLineHas167Characters) {
     JobRecord back = parse_job_line(line);
     EXPECT_EQ(back.executable, job.executable);
     EXPECT_EQ(back.parameters, job.parameters);
+}
+
+// Whatever a line holds, the line the editor writes for it reads back to the same job (over-long
+// numbers already cut, so "00" may come back as " 0"), in the fixed columns and within the
+// longest line's length.
+TEST(TamveditScheduleLine, RandomLinesReadBackToTheSameJob) {
+    const std::string alphabet = "0123456789*iI-+   SuMoTuWeThFrSa\t:.\\abcXYZ\x01\xe9";
+    std::mt19937 random(20261212);
+    auto same_number = [](const std::string& a, const std::string& b) {
+        return a == b || (a != " *" && b != " *" && number_of(a) == number_of(b));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        auto length = std::uniform_int_distribution<std::size_t>(0, 300)(random);
+        std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+        for (std::size_t k = 0; k < length; ++k) line += alphabet[pick(random)];
+        JobRecord job = parse_job_line(line);
+        std::string written = format_job_line(job);
+        JobRecord back = parse_job_line(written);
+        SCOPED_TRACE(line + " -> " + written);
+        ASSERT_TRUE(same_number(back.minute, job.minute));
+        ASSERT_TRUE(same_number(back.hour, job.hour));
+        if (job.hour != " *") {
+            ASSERT_TRUE(same_number(back.hour_end, job.hour_end));
+        }
+        ASSERT_TRUE(same_number(back.day, job.day));
+        ASSERT_TRUE(same_number(back.month, job.month));
+        ASSERT_EQ(back.minute_increment, job.minute_increment);
+        ASSERT_EQ(back.hour_increment, job.hour_increment);
+        ASSERT_EQ(back.weekdays, job.weekdays);
+        ASSERT_EQ(back.executable, job.executable);
+        ASSERT_EQ(back.parameters, job.parameters);
+        ASSERT_GE(written.size(), 39u);
+        ASSERT_LE(written.size(), 167u);
+        ASSERT_EQ(written.substr(3, 2), "  ");
+        ASSERT_EQ(written.substr(11, 2), "  ");
+        ASSERT_EQ(written.substr(35, 2), "  ");
+    }
 }
 
 TEST(TamveditScheduleLine, SplitsTextIntoJobLines) {
