@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace fyndex {
 
 void reset_scan(PatternSet& set) {
@@ -14,53 +18,109 @@ void reset_scan(PatternSet& set) {
     }
 }
 
+namespace {
+
+// The leftmost occurrence that begins in [from, to], or -1. Candidates are the alignments
+// whose two probe bytes match, 32 (or 16) alignments at a time; each candidate is then
+// compared whole. Reads up to 31 bytes beyond the last byte of an alignment beginning at `to`.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::ptrdiff_t leftmost_avx2(const unsigned char* buffer,
+                                                                std::ptrdiff_t from, std::ptrdiff_t to,
+                                                                const PatternEntry& e) {
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(e.text[e.probe_first]));
+    const __m256i second = _mm256_set1_epi8(static_cast<char>(e.text[e.probe_second]));
+    const unsigned char* at_first = buffer + e.probe_first;
+    const unsigned char* at_second = buffer + e.probe_second;
+    const std::size_t m = static_cast<std::size_t>(e.length);
+    for (std::ptrdiff_t s = from; s <= to; s += 32) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at_first + s));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at_second + s));
+        std::uint32_t mask = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second))));
+        while (mask != 0) {
+            std::ptrdiff_t candidate = s + __builtin_ctz(mask);
+            if (candidate > to) return -1;
+            if (std::memcmp(buffer + candidate, e.text, m) == 0) return candidate;
+            mask &= mask - 1;
+        }
+    }
+    return -1;
+}
+
+std::ptrdiff_t leftmost_sse2(const unsigned char* buffer, std::ptrdiff_t from, std::ptrdiff_t to,
+                             const PatternEntry& e) {
+    const __m128i first = _mm_set1_epi8(static_cast<char>(e.text[e.probe_first]));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(e.text[e.probe_second]));
+    const unsigned char* at_first = buffer + e.probe_first;
+    const unsigned char* at_second = buffer + e.probe_second;
+    const std::size_t m = static_cast<std::size_t>(e.length);
+    for (std::ptrdiff_t s = from; s <= to; s += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_first + s));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_second + s));
+        std::uint32_t mask = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+        while (mask != 0) {
+            std::ptrdiff_t candidate = s + __builtin_ctz(mask);
+            if (candidate > to) return -1;
+            if (std::memcmp(buffer + candidate, e.text, m) == 0) return candidate;
+            mask &= mask - 1;
+        }
+    }
+    return -1;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
+MatcherPath matcher_path = MatcherPath::best;
+
+std::ptrdiff_t leftmost_portable(const unsigned char* buffer, std::ptrdiff_t from, std::ptrdiff_t to,
+                                 const PatternEntry& e) {
+    const unsigned char probe = e.text[e.probe_first];
+    const std::size_t m = static_cast<std::size_t>(e.length);
+    const unsigned char* p = buffer + from + e.probe_first;
+    const unsigned char* end = buffer + to + e.probe_first + 1;
+    while (p < end) {
+        p = static_cast<const unsigned char*>(std::memchr(p, probe, static_cast<std::size_t>(end - p)));
+        if (p == nullptr) return -1;
+        std::ptrdiff_t candidate = p - buffer - e.probe_first;
+        if (std::memcmp(buffer + candidate, e.text, m) == 0) return candidate;
+        ++p;
+    }
+    return -1;
+}
+
+std::ptrdiff_t leftmost(const unsigned char* buffer, std::ptrdiff_t from, std::ptrdiff_t to,
+                        const PatternEntry& e) {
+    if (e.length == 1) {
+        const void* hit = std::memchr(buffer + from, e.text[0], static_cast<std::size_t>(to - from + 1));
+        return hit ? static_cast<const unsigned char*>(hit) - buffer : -1;
+    }
+    if (matcher_path == MatcherPath::portable) return leftmost_portable(buffer, from, to, e);
+#if defined(__x86_64__)
+    return has_avx2 && matcher_path == MatcherPath::best ? leftmost_avx2(buffer, from, to, e)
+                                                          : leftmost_sse2(buffer, from, to, e);
+#else
+    return leftmost_portable(buffer, from, to, e);
+#endif
+}
+
+}  // namespace
+
+void set_matcher_path(MatcherPath path) { matcher_path = path; }
+
 bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last) {
     const std::ptrdiff_t m = e.length;
     if (m == 0) return e.resume <= last;
-    const unsigned char* pattern = e.text;
-    const std::uint32_t* skip = e.skip.data();
-    std::ptrdiff_t p = e.resume;
-    std::ptrdiff_t s = m - 1;
-    for (;;) {
-        if (last - p < s) {
-            e.resume = p + s - m + 1;
-            return false;
-        }
-        p += s;
-        // Alignments whose last byte mismatches shift by skip[] alone, exactly as the full
-        // comparison would; three at a time while they cannot pass the window's end.
-        for (;;) {
-            while (p + 3 * m <= last) {
-                std::uint32_t k = skip[buffer[p]];
-                p += k;
-                k = skip[buffer[p]];
-                p += k;
-                k = skip[buffer[p]];
-                p += k;
-                if (k == 0) goto last_byte_matches;
-            }
-            std::ptrdiff_t k = skip[buffer[p]];
-            if (k == 0) break;
-            if (last - p < k) {
-                e.resume = p + k - m + 1;
-                return false;
-            }
-            p += k;
-        }
-    last_byte_matches:
-        std::ptrdiff_t j = m - 2;
-        std::ptrdiff_t q = p - 1;
-        while (j >= 0 && buffer[q] == pattern[j]) {
-            --q;
-            --j;
-        }
-        if (j < 0) {
-            e.resume = q + 1 + m;
-            return true;
-        }
-        s = std::max(e.bad_char[buffer[q]], e.good_suffix[static_cast<std::size_t>(j)]);
-        p = q;
+    const std::ptrdiff_t last_start = last - m + 1;
+    if (e.resume > last_start) return false;
+    const std::ptrdiff_t at = leftmost(buffer, e.resume, last_start, e);
+    if (at < 0) {
+        e.resume = last_start + 1;
+        return false;
     }
+    e.resume = at + m;
+    return true;
 }
 
 LineSpan resolve_line(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last,

@@ -8,13 +8,22 @@
 namespace fyndex {
 
 // A window is buffer[0 .. last] (last inclusive); positions are offsets from the buffer start.
+// The matcher reads whole vector blocks: a buffer must have MATCH_PADDING readable bytes after
+// the last byte any window can end on (their values do not matter).
+inline constexpr std::ptrdiff_t MATCH_PADDING = 64;
+
+// Which inner loop find_next uses; tests pin each one in turn (the default picks the best the
+// processor has).
+enum class MatcherPath { best, sse2, portable };
+void set_matcher_path(MatcherPath path);
 
 // At the start of every input: every entry resumes at the buffer start, nothing pending.
 void reset_scan(PatternSet& set);
 
 // Looks for the entry's next occurrence that begins at or after `resume` and ends at or
-// before `last`; moves `resume` and returns whether one was found. Follows the Boyer-Moore
-// alignments exactly (so `resume` after a failed search is the alignment to try next).
+// before `last`: the leftmost one, which is the occurrence the Boyer-Moore search with the
+// entry's tables finds. On success `resume` is the byte after the occurrence; on failure it
+// is the first alignment that did not fit in the window (never moved backwards).
 // A pattern of length 0 occurs at `resume` whenever a byte is left in the window.
 bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last);
 

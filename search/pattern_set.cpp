@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,12 +60,33 @@ void build_tables(const unsigned char* text, std::ptrdiff_t length,
 
 namespace {
 
-void build_skip(PatternEntry& e) {
-    e.skip.assign(256, 0);
-    if (e.length == 0) return;
-    const std::uint32_t last_shift = e.good_suffix[static_cast<std::size_t>(e.length - 1)];
-    for (int c = 0; c < 256; ++c) e.skip[static_cast<std::size_t>(c)] = std::max(e.bad_char[static_cast<std::size_t>(c)], last_shift);
-    e.skip[e.text[e.length - 1]] = 0;
+// How common a byte is in text and source code: 0 for the most common, larger for rarer.
+int byte_commonness_rank(unsigned char c) {
+    static constexpr std::string_view by_frequency =
+        " etaoinsrlcdhumpfgbyw_.,v()=;*0-1/\"2kx\tSETAIRNOCDLM#{}3<>4:P5[]'8F6B79U&jHGqzV|!WX+Y$K%JQZ?@~^`\\";
+    std::size_t at = by_frequency.find(static_cast<char>(c));
+    return at == std::string_view::npos ? 1000 - (c & 0x7F) : static_cast<int>(at);
+}
+
+// Picks the rarest byte of the pattern, and the rarest one of another value (or another
+// position when all bytes are equal), as the matcher's two probes.
+void choose_probes(PatternEntry& e) {
+    const std::ptrdiff_t m = e.length;
+    if (m == 0) return;
+    std::ptrdiff_t first = m - 1;
+    for (std::ptrdiff_t i = m - 1; i >= 0; --i)
+        if (byte_commonness_rank(e.text[i]) > byte_commonness_rank(e.text[first])) first = i;
+    std::ptrdiff_t second = first == 0 ? m - 1 : 0;
+    for (std::ptrdiff_t i = m - 1; i >= 0; --i) {
+        if (i == first) continue;
+        bool i_differs = e.text[i] != e.text[first];
+        bool second_differs = e.text[second] != e.text[first];
+        if ((i_differs && !second_differs) ||
+            (i_differs == second_differs && byte_commonness_rank(e.text[i]) > byte_commonness_rank(e.text[second])))
+            second = i;
+    }
+    e.probe_first = first;
+    e.probe_second = second;
 }
 
 }  // namespace
@@ -78,12 +100,11 @@ PatternEntry* make_pattern(PatternSet& set, const char* text) {
         e->length = static_cast<std::ptrdiff_t>(std::strlen(text));
         e->bad_char.reserve(256);
         e->good_suffix.reserve(static_cast<std::size_t>(e->length));
-        e->skip.reserve(256);
     } catch (const std::bad_alloc&) {
         throw Fatal{"fyndex: Out of memory\n"};
     }
     build_tables(e->text, e->length, e->bad_char, e->good_suffix);
-    build_skip(*e);
+    choose_probes(*e);
     return e;
 }
 

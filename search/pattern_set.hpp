@@ -23,10 +23,10 @@ struct PatternEntry {
     std::ptrdiff_t resume = 0;  // buffer position of the next alignment's first byte
     bool pending = false;       // a match found and not yet resolved to its line
 
-    // Derived from the two tables for the matcher's inner loop: for every byte other than the
-    // pattern's last, the shift the search makes when that byte mismatches the last position
-    // (max of bad_char and good_suffix[length - 1]); 0 for the pattern's last byte.
-    std::vector<std::uint32_t> skip;
+    // Two pattern positions whose bytes are rare in text, chosen for the matcher's candidate
+    // filter (probe_first holds the rarest byte).
+    std::ptrdiff_t probe_first = 0;
+    std::ptrdiff_t probe_second = 0;
 };
 
 // The entries in use are entries[0 .. count-1]. Filling always restarts at index 0; entries

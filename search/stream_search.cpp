@@ -15,7 +15,7 @@ namespace fyndex {
 
 SearchBuffer::SearchBuffer(std::ptrdiff_t longest_pattern)
     : capacity(longest_pattern > BUFFER_SIZE / 2 ? 2 * longest_pattern : BUFFER_SIZE),
-      bytes(static_cast<std::size_t>(capacity)) {}
+      bytes(static_cast<std::size_t>(capacity + MATCH_PADDING)) {}
 
 namespace {
 

@@ -1,0 +1,285 @@
+// Tests of the stream search: loads, kept tails, long lines, line forms, counts and stops.
+#include "stream_search.hpp"
+
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+
+namespace fyndex {
+namespace {
+
+using testing::run_stream;
+
+RunSettings with(const std::string& letters) {
+    RunSettings s;
+    for (char c : letters) {
+        switch (c) {
+        case 'c': s.opt_count = true; break;
+        case 'l': s.opt_list = true; break;
+        case 'n': s.opt_offset = true; break;
+        case 's': s.opt_silent = true; break;
+        case 'x': s.opt_whole_line = true; break;
+        case 'h': s.opt_no_name = true; break;
+        case '1': s.opt_first = true; break;
+        }
+    }
+    return s;
+}
+
+TEST(FyndexStream, SmallInputs) {
+    struct Case {
+        std::string patterns, input, options;
+        std::string out;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"abc", "", "", "", 1},
+        {"abc", "abc", "", "abc\r\n", 0},
+        {"abc", "abc", "n", "3: abc\r\n", 0},
+        {"abc", "x\nabc\n", "n", "6: abc\r\n", 0},
+        {"abc", "abc\nx\n", "n", "4: abc\r\n", 0},
+        {"a\nbbb", "a\nab", "", "a\r\nab\r\n", 0},  // the last line is searched whatever others do
+        {"a", "a1\na2\n", "1", "a1\r\n", 0},
+        {"a\nb", "ab\nb\n", "c", "", 0},
+        {"a", "a\n", "s", "", 0},
+        {"a", "a1\na2\n", "l", "", 0},  // standard input has no name to list
+        {"zz", "a\n", "c", "", 1},
+        {"abc", "abc\nabcd\n", "xn", "4: abc\r\n", 0},
+        {"abc", "abcd\n", "x", "", 1},
+    };
+    for (const Case& c : cases) {
+        auto r = run_stream(c.patterns, c.input, with(c.options));
+        EXPECT_EQ(r.out, c.out) << c.patterns << " / " << c.input << " -" << c.options;
+        EXPECT_EQ(r.status, c.status) << c.patterns << " / " << c.input << " -" << c.options;
+    }
+    EXPECT_EQ(run_stream("a\nb", "ab\nb\n", with("c")).match_count, 3);
+}
+
+TEST(FyndexStream, LineFormsWithAName) {
+    struct Case {
+        std::string options, out;
+    };
+    const std::vector<Case> cases = {
+        {"", "one.txt:abc\r\n"},
+        {"n", "one.txt:4: abc\r\n"},
+        {"h", "abc\r\n"},
+        {"hn", "4: abc\r\n"},
+        {"l", "one.txt\r\n"},
+    };
+    for (const Case& c : cases) {
+        PatternSet set;
+        add_patterns(set, "abc");
+        SearchBuffer buffer(longest_pattern(set));
+        testing::CapturedOutput output;
+        RunState run;
+        run.settings = with(c.options);
+        run.out = &output.writer();
+        run.prefix_name = "one.txt";
+        testing::StringSource source("abc\nnothing\n");
+        EXPECT_EQ(search_stream(set, source, buffer, run), 0);
+        EXPECT_EQ(output.text(), c.out) << "-" << c.options;
+    }
+}
+
+TEST(FyndexStream, LineAcrossLoadBoundaryIsPrintedWhole) {
+    const std::string before(8150, 'x');
+    std::string input;
+    for (std::size_t i = 0; i + 1 < before.size(); i += 50) input += before.substr(0, 49) + "\n";
+    const std::string line = std::string(40, 'y') + "needle" + std::string(53, 'z') + "\n";  // 100 bytes
+    input += line + "tail\n";
+    const std::string end_offset = std::to_string(input.size() - 5);
+    for (std::size_t chunk : {1u, 7u, 4096u, 1u << 20}) {
+        auto r = run_stream("needle", input, with("n"), chunk);
+        EXPECT_EQ(r.out, end_offset + ": " + line.substr(0, 99) + "\r\n") << "chunk " << chunk;
+    }
+}
+
+TEST(FyndexStream, LongLineWithoutNewlineComesInPieces) {
+    std::string input(20000, '.');
+    input.replace(10, 6, "needle");
+    input.replace(19990, 6, "needle");
+    auto r = run_stream("needle", input, with("n"));
+    // Each piece ends with an added line end; the first ends at the first load's end, the
+    // second at the line's end.
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out.size();
+    std::size_t split = r.out.find("\r\n") + 2;
+    std::string first = r.out.substr(0, split), second = r.out.substr(split);
+    EXPECT_EQ(first, "8192: " + input.substr(0, 8192) + "\r\n");
+    ASSERT_EQ(second.substr(0, 7), "20000: ");
+    std::string piece = second.substr(7, second.size() - 9);
+    EXPECT_EQ(piece, input.substr(input.size() - piece.size()));
+    EXPECT_NE(piece.find("needle"), std::string::npos);
+    EXPECT_EQ(r.status, 0);
+}
+
+// A full load whose only newline lies before a pattern's first possible alignment used to
+// keep the whole buffer as its tail and end the input early.
+TEST(FyndexStream, TailThatWouldFillTheBufferDoesNotEndTheInput) {
+    const std::string pattern = "0123456789abcdefghij";
+    std::string input = "ab\n" + std::string(9000, 'x') + "\nafter " + pattern + "\n";
+    input.replace(8500, pattern.size(), pattern);
+    testing::StringSource source(input);
+    auto r = run_stream(pattern, input, with("n"));
+    EXPECT_NE(r.out.find(std::to_string(input.size()) + ": after " + pattern + "\r\n"), std::string::npos);
+    EXPECT_NE(r.out.find(pattern + std::string(20, 'x')), std::string::npos);  // the piece with the long line's match
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(FyndexStream, PatternsLongerThanTheBufferAreFound) {
+    for (std::size_t m : {5000u, 9000u, 30000u}) {
+        std::string pattern(m, 'p');
+        pattern[0] = 'A';
+        pattern[m - 1] = 'Z';
+        std::string input = "first\n" + std::string(3 * m, 'q') + pattern + std::string(1000, 'q') + "\nlast " + pattern + "\n";
+        auto r = run_stream(pattern, input, with("c"));
+        EXPECT_EQ(r.match_count, 2) << m;
+    }
+}
+
+TEST(FyndexStream, CountsAndOffsetsDoNotWrap) {
+    std::string input;
+    for (int i = 0; i < 40000; ++i) input += "abc\n";
+    auto counted = run_stream("abc", input, with("c"));
+    EXPECT_EQ(counted.match_count, 40000);
+    auto r = run_stream("abc", input, with("n"));
+    EXPECT_EQ(r.out.substr(r.out.size() - 13), "160000: abc\r\n");
+}
+
+// Reads a real descriptor through text mode, as the program does.
+class DosSource : public InputSource {
+public:
+    explicit DosSource(const std::string& raw) : fd_(::memfd_create("in", 0)), reader_(fd_) {
+        dos::write_all(fd_, raw.data(), raw.size());
+        ::lseek(fd_, 0, SEEK_SET);
+    }
+    ~DosSource() override { ::close(fd_); }
+    ssize_t read(char* dst, std::size_t cap) override { return reader_.read(dst, cap); }
+
+private:
+    int fd_;
+    dos::TextReader reader_;
+};
+
+std::string run_dos(const std::string& patterns, const std::string& raw, RunSettings settings) {
+    PatternSet set;
+    add_patterns(set, patterns);
+    SearchBuffer buffer(longest_pattern(set));
+    testing::CapturedOutput output;
+    RunState run;
+    run.settings = settings;
+    run.out = &output.writer();
+    DosSource source(raw);
+    search_stream(set, source, buffer, run);
+    return output.text();
+}
+
+TEST(FyndexStream, TextModeInput) {
+    // CR LF lines: offsets count LF only, lines come out with CR LF, -x sees "abc".
+    EXPECT_EQ(run_dos("abc", "abc\r\nx\r\nabc\r\n", with("n")), "4: abc\r\n10: abc\r\n");
+    EXPECT_EQ(run_dos("abc", "abc\r\nabcd\r\n", with("x")), "abc\r\n");
+    // A lone CR stays part of the line.
+    EXPECT_EQ(run_dos("b", "a\rb\n", with("")), "a\rb\r\n");
+    // Ctrl-Z ends the input: nothing after it is searched.
+    EXPECT_EQ(run_dos("abc", "abc 1\r\n\x1A" "abc 2\r\n", with("")), "abc 1\r\n");
+}
+
+// ---- differential test against a straightforward model ----
+
+struct Generated {
+    std::vector<std::string> patterns;
+    std::string input;
+};
+
+Generated generate(std::mt19937& rng, int max_patterns, std::size_t max_line) {
+    const std::string alphabet = "ab\x80\xff c";
+    auto pick = [&] { return alphabet[rng() % alphabet.size()]; };
+    Generated g;
+    int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(max_patterns));
+    for (int i = 0; i < n; ++i) {
+        std::string p(rng() % 6 == 0 ? 0 : 1 + rng() % 5, 'a');
+        for (char& c : p) c = pick();
+        g.patterns.push_back(p);
+    }
+    std::size_t lines = rng() % 600;
+    for (std::size_t i = 0; i < lines; ++i) {
+        std::size_t length = rng() % 10 == 0 ? rng() % max_line : rng() % 40;
+        for (std::size_t k = 0; k < length; ++k) g.input += pick();
+        if (i + 1 < lines || rng() % 2 == 0) g.input += '\n';
+    }
+    return g;
+}
+
+std::string joined(const std::vector<std::string>& patterns) {
+    std::string list;
+    for (const auto& p : patterns) list += p + "\n";
+    return list;
+}
+
+// The printed records in the order the window scan gives within one window: pass k hands on
+// the k-th line of every pattern in index order.
+std::vector<std::string> model_records(const Generated& g, bool whole_line) {
+    std::vector<std::vector<std::string>> per_pattern(g.patterns.size());
+    std::size_t start = 0;
+    while (start < g.input.size()) {
+        std::size_t nl = g.input.find('\n', start);
+        std::size_t end = nl == std::string::npos ? g.input.size() : nl + 1;
+        std::string line = g.input.substr(start, end - start);
+        std::string bare = nl == std::string::npos ? line : line.substr(0, line.size() - 1);
+        for (std::size_t i = 0; i < g.patterns.size(); ++i) {
+            if (bare.find(g.patterns[i]) == std::string::npos) continue;
+            bool accepted = !whole_line || bare == g.patterns[i];
+            std::string record = std::to_string(end) + ": " + bare + "\r\n";
+            per_pattern[i].push_back(accepted ? record : std::string());
+        }
+        start = end;
+    }
+    std::vector<std::string> records;
+    for (std::size_t k = 0;; ++k) {
+        bool any = false;
+        for (const auto& lines : per_pattern) {
+            if (k >= lines.size()) continue;
+            any = true;
+            if (!lines[k].empty()) records.push_back(lines[k]);
+        }
+        if (!any) return records;
+    }
+}
+
+std::vector<std::string> split_records(const std::string& out) {
+    std::vector<std::string> records;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find("\r\n", start) + 2;
+        records.push_back(out.substr(start, end - start));
+        start = end;
+    }
+    return records;
+}
+
+TEST(FyndexDifferential, RandomPatternSetsAndInputsGiveTheModelsLines) {
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 400; ++round) {
+        Generated g = generate(rng, 12, 3000);
+        bool whole_line = round % 4 == 3;
+        std::size_t chunk = 1 + rng() % 9000;
+        auto r = run_stream(joined(g.patterns), g.input, with(whole_line ? "nx" : "n"), chunk);
+        std::vector<std::string> want = model_records(g, whole_line);
+        std::vector<std::string> got = split_records(r.out);
+        EXPECT_EQ(r.status, want.empty() ? 1 : 0);
+        // One pattern, or an input that fits in one load: the exact order. Otherwise the same
+        // lines, each as often.
+        bool one_window = g.input.size() < 8000 && (g.input.empty() || g.input.back() == '\n');
+        if (g.patterns.size() == 1 || one_window) {
+            ASSERT_EQ(got, want) << "round " << round;
+        } else {
+            std::sort(got.begin(), got.end());
+            std::sort(want.begin(), want.end());
+            ASSERT_EQ(got, want) << "round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fyndex

@@ -1,0 +1,128 @@
+// Helpers for fyndex's tests: a literal Boyer-Moore model, in-memory inputs, captured output.
+#pragma once
+
+#include "dos_text.hpp"
+#include "full_io.hpp"
+#include "matcher.hpp"
+#include "pattern_set.hpp"
+#include "stream_search.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fyndex::testing {
+
+// The Boyer-Moore search step by step as first written: compare from the pattern's end,
+// shift by the larger table entry; `resume` after a failure is the next alignment to try.
+inline bool find_next_model(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last) {
+    const std::ptrdiff_t m = e.length;
+    std::ptrdiff_t p = e.resume;
+    std::ptrdiff_t s = m - 1;
+    for (;;) {
+        if (last - p < s) {
+            e.resume = p + s - m + 1;
+            return false;
+        }
+        p += s;
+        std::ptrdiff_t j = m - 1;
+        for (;;) {
+            if (buffer[p] == e.text[j]) {
+                if (j == 0) {
+                    e.resume = p + m;
+                    return true;
+                }
+                --p;
+                --j;
+                continue;
+            }
+            s = std::max(e.bad_char[buffer[p]], e.good_suffix[static_cast<std::size_t>(j)]);
+            break;
+        }
+    }
+}
+
+// Leftmost occurrence of `pattern` in text that begins at or after `from`, or npos.
+inline std::size_t naive_find(const std::string& text, const std::string& pattern, std::size_t from) {
+    for (std::size_t i = from; i + pattern.size() <= text.size(); ++i)
+        if (text.compare(i, pattern.size(), pattern) == 0) return i;
+    return std::string::npos;
+}
+
+// A buffer holding `text` with the padding the matcher needs behind it.
+inline std::vector<unsigned char> padded(const std::string& text) {
+    std::vector<unsigned char> bytes(text.size() + MATCH_PADDING, 0xAA);
+    std::copy(text.begin(), text.end(), bytes.begin());
+    return bytes;
+}
+
+// Input from a string, delivered `chunk` bytes at most per read.
+class StringSource : public InputSource {
+public:
+    explicit StringSource(std::string text, std::size_t chunk = 1 << 20) : text_(std::move(text)), chunk_(chunk) {}
+    ssize_t read(char* dst, std::size_t cap) override {
+        std::size_t n = std::min({cap, chunk_, text_.size() - at_});
+        std::memcpy(dst, text_.data() + at_, n);
+        at_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    std::size_t consumed() const { return at_; }
+
+private:
+    std::string text_;
+    std::size_t chunk_;
+    std::size_t at_ = 0;
+};
+
+// Standard output replaced by an in-memory file.
+class CapturedOutput {
+public:
+    CapturedOutput() : fd_(::memfd_create("fyndex-out", 0)), writer_(std::make_unique<dos::TextWriter>(fd_)) {}
+    ~CapturedOutput() {
+        writer_.reset();
+        ::close(fd_);
+    }
+    dos::TextWriter& writer() { return *writer_; }
+    std::string text() {
+        writer_->flush();
+        std::string out;
+        ::lseek(fd_, 0, SEEK_SET);
+        dos::read_to_end(fd_, out);
+        return out;
+    }
+
+private:
+    int fd_;
+    std::unique_ptr<dos::TextWriter> writer_;
+};
+
+// Runs search_stream on `input` with the given patterns (a newline-separated list) and
+// settings; returns the status and the text written (in its DOS form).
+struct StreamResult {
+    int status = 0;
+    std::string out;
+    std::int64_t match_count = 0;
+};
+
+inline StreamResult run_stream(const std::string& patterns, const std::string& input, RunSettings settings = {},
+                               std::size_t chunk = 1 << 20) {
+    PatternSet set;
+    add_patterns(set, patterns);
+    SearchBuffer buffer(longest_pattern(set));
+    CapturedOutput output;
+    RunState run;
+    run.settings = settings;
+    run.out = &output.writer();
+    StringSource source(input, chunk);
+    StreamResult result;
+    result.status = search_stream(set, source, buffer, run);
+    result.out = output.text();
+    result.match_count = run.match_count;
+    return result;
+}
+
+}  // namespace fyndex::testing
