@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,7 +95,9 @@ void ResidentSession::timer(Relay& relay) {
 
 void ResidentSession::run_completion(Relay& relay) {
     const ScreenSnapshot screen = model_.snapshot();
-    DirectoryLister directories(foreground_directory(shell_.master, shell_.pid));
+    const char* home = std::getenv("HOME");
+    DirectoryLister directories(foreground_directory(shell_.master, shell_.pid),
+                                home ? home : "");
     TerminalBell bell(relay);
     const CompletionResult result =
         completion_step(screen, directories, bell, settings_, completion_);

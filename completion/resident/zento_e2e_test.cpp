@@ -1,0 +1,147 @@
+// ZENTO in a real terminal: a tmux pane runs it over /bin/sh in a directory of sample files.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen((command + " 2>/dev/null </dev/null").c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class ZentoResidentE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+        char pattern[] = "/tmp/zento-e2e-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        for (const char* name : {"autoexec.bat", "foobar.txt", "foobaz.txt"})
+            std::ofstream(dir_ / name) << "x\n";
+        fs::create_directory(dir_ / "run");
+        ::chmod((dir_ / "run").c_str(), 0700);
+        tmux_ = "tmux -L zento-e2e-" + std::to_string(::getpid()) + " ";
+        const std::string zento = ZENTO_PATH;
+        const std::string inner = "env -i PATH=" + fs::path(zento).parent_path().string() +
+                                  ":/usr/bin:/bin HOME=" + dir_.string() +
+                                  " TERM=screen XDG_RUNTIME_DIR=" + (dir_ / "run").string() +
+                                  " SHELL=/bin/sh PS1='$ ' ZENTO; echo ZENTO-ENDED $?; sleep 600";
+        run(tmux_ + "-f /dev/null new-session -d -x 80 -y 24 -c " + quoted(dir_.string()) + " " +
+            quoted(inner));
+        ASSERT_TRUE(wait_for([](const std::string& pane) {
+            return pane.find("Hotkey is Ctrl SpaceBar\n$") != std::string::npos;
+        })) << pane();
+    }
+
+    void TearDown() override {
+        if (!tmux_.empty()) run(tmux_ + "kill-server");
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    std::string pane() { return run(tmux_ + "capture-pane -p"); }
+    void keys(const std::string& k) { run(tmux_ + "send-keys " + k); }
+    void type(const std::string& text) { run(tmux_ + "send-keys -l " + quoted(text)); }
+
+    // The last line of the pane that is not empty.
+    std::string prompt_line() {
+        const std::string p = pane();
+        const auto end = p.find_last_not_of('\n');
+        if (end == std::string::npos) return "";
+        const auto start = p.rfind('\n', end);
+        return p.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    }
+
+    bool wait_for(const std::function<bool(const std::string&)>& ok) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ok(pane())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool wait_for_line(const std::string& line) {
+        return wait_for([&](const std::string&) { return prompt_line() == line; });
+    }
+    bool wait_for_text(const std::string& text) {
+        return wait_for([&](const std::string& p) { return p.find(text) != std::string::npos; });
+    }
+
+    fs::path dir_;
+    std::string tmux_;
+};
+
+TEST_F(ZentoResidentE2E, CtrlSpaceCompletesAUniqueName) {
+    type("cat autoe");
+    ASSERT_TRUE(wait_for_line("$ cat autoe")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("$ cat autoexec.bat")) << pane();
+    keys("Enter");
+    ASSERT_TRUE(wait_for_line("$")) << pane();
+}
+
+TEST_F(ZentoResidentE2E, SecondPressListsAndRedrawsThePromptLine) {
+    type("ls fo");
+    ASSERT_TRUE(wait_for_line("$ ls fo")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("$ ls fooba")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_text("$ ls fooba\nfoobar.txt      foobaz.txt\n\n$ ls fooba")) << pane();
+    // The shell's line is intact: the rest typed completes the command.
+    type("r.txt");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("$ ls foobar.txt\nfoobar.txt\n$")) << pane();
+}
+
+TEST_F(ZentoResidentE2E, ControlledFromInsideThenRemoved) {
+    type("ZENTO sleep");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("ZENTO:  MODIFIED\n        Sleeping")) << pane();
+    type("ZENTO");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("ZENTO:  RESIDENT\n        Sleeping\n        Beep\n"
+                              "        Hotkey is Ctrl SpaceBar\n$"))
+        << pane();
+    type("ZENTO quit");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("ZENTO:  uninstalled\n$")) << pane();
+
+    // Ctrl+Space reaches the shell as an ordinary key (the line discipline echoes it as ^@).
+    type("cat autoe");
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("$ cat autoe^@")) << pane();
+    keys("C-u");
+    type("ZENTO quit");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("ZENTO:  NOT INSTALLED")) << pane();
+}
+
+TEST_F(ZentoResidentE2E, EndsWithTheShellsStatus) {
+    type("exit 3");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("ZENTO-ENDED 3")) << pane();
+}
+
+}  // namespace
