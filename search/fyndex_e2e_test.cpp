@@ -1,0 +1,175 @@
+// Runs the built fyndex as a process on files in a temporary directory: options, line forms,
+// missing files, counts, exit statuses and the exact texts on standard error.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class FyndexE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("fyndex-e2e-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "sub");
+        put("one.txt", "abc 1\nnothing\nabc 2\n");
+        put("two.txt", "xyz\nabc 3\n");
+        put("none.txt", "nothing here\n");
+        put("crlf.txt", "abc\r\nabcd\r\n\x1A" "abc after\r\n");
+        put("list.txt", "xyz\r\nnothing\r\n");
+        put("empty.txt", "");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void put(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
+
+    // Runs fyndex in the directory; standard input from `input` (empty when none), output to
+    // `out_path` (a file of the directory unless given).
+    Outcome run(std::vector<std::string> args, const std::string& input = "", std::string out_path = "") {
+        put(".in", input);
+        if (out_path.empty()) out_path = (dir_ / ".out").string();
+        const std::string err_path = (dir_ / ".err").string();
+        args.insert(args.begin(), FYNDEX_PATH);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+            const int in = ::open(".in", O_RDONLY);
+            const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || out < 0 || err < 0) ::_exit(126);
+            ::dup2(in, 0);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            std::vector<char*> argv;
+            for (auto& word : args) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        Outcome outcome;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ADD_FAILURE() << "fyndex did not end in time";
+                return outcome;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.out = out_path == (dir_ / ".out").string() ? slurp(out_path) : "";
+        outcome.err = slurp(err_path);
+        return outcome;
+    }
+
+    fs::path dir_;
+};
+
+const std::string USAGE = "Usage: fyndex [-chlnsx1] [-e pattern] [-f file] pattern files\r\n";
+
+TEST_F(FyndexE2e, OptionsLineFormsAndStatuses) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input, out, err;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{}, "", "", "fyndex: no pattern specified\r\n", 2},
+        {{"-z", "x", "one.txt"}, "", "", USAGE, 2},
+        {{"-e"}, "", "", USAGE, 2},
+        {{"-:", "x", "one.txt"}, "", "", USAGE, 2},
+        {{"abc", "one.txt"}, "", "abc 1\r\nabc 2\r\n", "", 0},
+        {{"abc", "one.txt", "two.txt"}, "", "one.txt:abc 1\r\none.txt:abc 2\r\ntwo.txt:abc 3\r\n", "", 0},
+        {{"-n", "abc", "one.txt", "two.txt"}, "", "one.txt:6: abc 1\r\none.txt:20: abc 2\r\ntwo.txt:10: abc 3\r\n", "", 0},
+        {{"-hn", "abc", "one.txt", "two.txt"}, "", "6: abc 1\r\n20: abc 2\r\n10: abc 3\r\n", "", 0},
+        {{"-l", "abc", "one.txt"}, "", "one.txt\r\n", "", 0},
+        {{"-l", "abc", "none.txt", "two.txt", "one.txt"}, "", "two.txt\r\none.txt\r\n", "", 0},
+        {{"-1", "abc", "one.txt", "two.txt"}, "", "one.txt:abc 1\r\ntwo.txt:abc 3\r\n", "", 0},
+        {{"abc", "none.txt"}, "", "", "", 1},
+        {{"abc", "missing.txt", "one.txt"}, "", "one.txt:abc 1\r\none.txt:abc 2\r\n", "fyndex: can't open missing.txt\r\n", 2},
+        {{"-s", "abc", "missing.txt", "one.txt", "gone.txt"}, "", "", "fyndex: can't open missing.txt\r\n", 0},
+        {{"-s", "abc", "none.txt", "missing.txt"}, "", "", "fyndex: can't open missing.txt\r\n", 2},
+        {{"-s", "abc", "none.txt"}, "", "", "", 1},
+        {{"-c", "abc", "one.txt", "two.txt"}, "", "3\r\n", "", 0},
+        {{"-c", "-e", "abc\n1", "one.txt"}, "", "3\r\n", "", 0},  // two patterns in one line add 2
+        {{"-lc", "abc", "one.txt", "two.txt"}, "", "2\r\n", "", 0},
+        {{"-sc", "abc", "none.txt"}, "", "0\r\n", "", 1},
+        {{"-sc", "abc", "one.txt"}, "", "", "", 0},
+        {{"-c", "abc", "missing.txt"}, "", "0\r\n", "fyndex: can't open missing.txt\r\n", 2},
+        {{"abc"}, "x\nabc\n", "abc\r\n", "", 0},
+        {{"-n", "abc"}, "x\nabc\n", "6: abc\r\n", "", 0},
+        {{"-l", "abc"}, "abc\n", "", "", 0},
+        {{"-l", "abc"}, "x\n", "", "", 1},
+        {{"--", "-x", "one.txt"}, "", "", "", 1},
+        {{"--", "-x"}, "a -x b\n", "a -x b\r\n", "", 0},
+        {{"abc", "-"}, "abc\n", "", "fyndex: can't open -\r\n", 2},
+        {{"abc", "one.txt", "-n"}, "", "one.txt:abc 1\r\none.txt:abc 2\r\n", "fyndex: can't open -n\r\n", 2},
+        {{"-e", "abc", "-e", "xyz", "one.txt", "two.txt"}, "", "two.txt:xyz\r\n", "", 0},
+        {{"-e", "abc", "-f", "list.txt", "one.txt"}, "", "nothing\r\n", "", 0},
+        {{"-cefoo", "one.txt"}, "", "0\r\n", "", 1},
+        {{"-efoo"}, "foo bar\n", "foo bar\r\n", "", 0},
+        {{"-x", "abc", "crlf.txt"}, "", "abc\r\n", "", 0},
+        {{"-n", "abc", "crlf.txt"}, "", "4: abc\r\n9: abcd\r\n", "", 0},
+        {{"-f", "missing"}, "", "", "fyndex: can't open pattern file missing\r\n", 2},
+        {{"-f", "empty.txt", "one.txt"}, "", "", "fyndex: pattern file is empty\r\n", 2},
+        {{"-f", "sub", "one.txt"}, "", "", "fyndex: can't open pattern file sub\r\n", 2},
+        {{"-f", "missing", "-z"}, "", "", "fyndex: can't open pattern file missing\r\n", 2},
+        {{"abc", "sub", "one.txt"}, "", "one.txt:abc 1\r\none.txt:abc 2\r\n", "fyndex: can't open sub\r\n", 2},
+        {{"-e", "\nnothing", "one.txt"}, "", "abc 1\r\nnothing\r\nnothing\r\nabc 2\r\n", "", 0},  // empty pattern
+        {{"-c", "-e", "", "one.txt"}, "", "0\r\n", "", 1},  // the empty list holds no pattern
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += " '" + a + "'";
+        Outcome o = run(c.args, c.input);
+        EXPECT_EQ(o.out, c.out) << shown;
+        EXPECT_EQ(o.err, c.err) << shown;
+        EXPECT_EQ(o.status, c.status) << shown;
+    }
+}
+
+TEST_F(FyndexE2e, EmptyPatternFileArgument) {
+    Outcome o = run({"-f", "", "one.txt"});
+    EXPECT_EQ(o.err, "fyndex: no pattern file given\r\n");
+    EXPECT_EQ(o.status, 2);
+}
+
+TEST_F(FyndexE2e, WriteErrorIsNotSuccess) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Outcome o = run({"abc", "one.txt"}, "", "/dev/full");
+    EXPECT_EQ(o.err, "fyndex: error writing to standard output\r\n");
+    EXPECT_EQ(o.status, 2);
+}
+
+TEST_F(FyndexE2e, LargeFileWithManyPatterns) {
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + (i % 1000 == 7 ? " marker\n" : " filler text\n");
+    put("big.txt", text);
+    Outcome o = run({"-c", "marker", "big.txt"});
+    EXPECT_EQ(o.out, "30\r\n");
+    o = run({"-n", "-e", "line 29007 marker", "big.txt"});
+    EXPECT_EQ(o.out, std::to_string(text.find("line 29007 marker") + 18) + ": line 29007 marker\r\n");
+}
+
+}  // namespace
