@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -289,6 +290,7 @@ void Terminal::close() {
 }
 
 int Terminal::next_key(const ScreenImage& screen, int cursor_row, int cursor_col) {
+    if (!open_) throw std::logic_error("tamvedit: keys read from a terminal that is not open");
     State& s = *state_;
     bool timed_out = false;
     for (;;) {
