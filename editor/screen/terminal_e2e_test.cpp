@@ -111,11 +111,13 @@ TEST(ScreenTerminal, BoxesMessagesAndPromptAnsweredWithY) {
     EXPECT_NE(screen.find("driver exit 0"), std::string::npos) << screen;
 }
 
-TEST(ScreenTerminal, EscapeAsksToDiscontinue) {
+TEST(ScreenTerminal, ControlKeysAreKeysAndEscapeAsksToDiscontinue) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
     TmuxSession tmux(driver_command());
     ASSERT_TRUE(tmux.started());
     tmux.wait_for("Screen toolkit driver");
+    // Raw mode: these are keys (ignored by the line editor), not signals or flow control.
+    tmux.send("C-c C-z C-s C-q C-\\\\");
     tmux.send("Escape");
     std::string screen = tmux.wait_for("Discontinue editing current record?");
     EXPECT_NE(screen.find("Discontinue editing current record?  Y"), std::string::npos) << screen;
