@@ -46,6 +46,9 @@ public:
     void command(const std::string& words) {
         std::system(("tmux -L " + socket_ + " " + words + " </dev/null").c_str());
     }
+    std::string capture_with_colours() {
+        return run_output("tmux -L " + socket_ + " capture-pane -p -e </dev/null 2>/dev/null");
+    }
     std::string capture() { return run_output("tmux -L " + socket_ + " capture-pane -p -J </dev/null 2>/dev/null"); }
     // Polls the screen until it contains `text`; returns the last capture either way.
     std::string wait_for(const std::string& text, std::string* screen = nullptr) {
@@ -101,6 +104,8 @@ TEST(ScreenTerminal, BoxesMessagesAndPromptAnsweredWithY) {
     EXPECT_NE(line_of(screen, 4).find("Month:  Feb"), std::string::npos) << screen;
     EXPECT_EQ(line_of(screen, 12).substr(0, 31 + 3 * 4), std::string(31, ' ') + "╒═══") << screen;
     EXPECT_NE(line_of(screen, 13).find("│ Ok to exit?  N │"), std::string::npos) << screen;
+    // The prompt is drawn on a red background (PC colour 4).
+    EXPECT_NE(line_of(tmux.capture_with_colours(), 13).find("41m"), std::string::npos);
 
     tmux.send("y");
     screen = tmux.wait_for("Ok to exit?  Y");
