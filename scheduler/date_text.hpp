@@ -1,0 +1,12 @@
+// The date text of a calendar time, as the log and the verbose announcement show it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sorvad {
+
+// 'Mon Feb 03 09:05:00 1992' in local time, followed by a newline.
+std::string date_text(std::int64_t calendar_time);
+
+}  // namespace sorvad

@@ -1,0 +1,184 @@
+// Log records byte for byte, the lock modes, and a lock held by a real second process.
+#include "log.hpp"
+
+#include "log_file.hpp"
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace sorvad {
+namespace {
+
+using testing::read_file;
+using testing::ScopedTimeZone;
+using testing::TempDir;
+using testing::utc;
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(std::int64_t t) : t_(t) {}
+    std::int64_t now() const override { return t_; }
+
+private:
+    std::int64_t t_;
+};
+
+// A second process that holds the write lock of byte 0 until it is destroyed.
+class SecondLocker {
+public:
+    explicit SecondLocker(const std::string& path) {
+        int ready[2];
+        int release[2];
+        EXPECT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(release, O_CLOEXEC), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(release[1]);
+            int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_len = 1;
+            char status = (fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0) ? 'L' : 'F';
+            (void)!write(ready[1], &status, 1);
+            char ignored;
+            (void)!read(release[0], &ignored, 1);  // returns when the parent closes its end
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        release_ = release[1];
+        char status = 0;
+        EXPECT_EQ(read(ready[0], &status, 1), 1);
+        EXPECT_EQ(status, 'L');
+        close(ready[0]);
+    }
+    ~SecondLocker() {
+        close(release_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+};
+
+class SorvadLog : public ::testing::Test {
+protected:
+    ScopedTimeZone zone_{std::string("UTC0")};
+    FixedClock clock_{utc(1992, 1, 16, 12, 0)};
+    RecordingConsole console_;
+    TempDir dir_;
+    SorvadState state_;
+};
+
+TEST_F(SorvadLog, RecordsByteForByteWithCrLf) {
+    state_.log_path = dir_.file("cron.log");
+    std::string wp = "/pif/WP-pif.dvp";
+    std::string tx = "/pif/TX-pif.dvp";
+    write_log(LOG_STARTED, state_, "", clock_, console_);
+    write_log(LOG_JOB, state_, "WP;TX", clock_, console_);
+    state_.current_program = &wp;
+    write_log(LOG_PROGRAM, state_, "WP;TX", clock_, console_);
+    state_.current_program = &tx;
+    state_.start_result = -1;
+    state_.start_errno = 2;
+    write_log(LOG_FAILED, state_, "WP;TX", clock_, console_);
+    state_.current_program = nullptr;
+    write_log(LOG_FAILED, state_, "WP", clock_, console_);
+    state_.start_result = 3;  // a result other than -1 shows no error number
+    write_log(LOG_FAILED, state_, "WP", clock_, console_);
+    EXPECT_EQ(read_file(state_.log_path),
+              "!cron started at Thu Jan 16 12:00:00 1992\r\n"
+              "> 'WP;TX' Thu Jan 16 12:00:00 1992\r\n"
+              ">> '/pif/WP-pif.dvp' Thu Jan 16 12:00:00 1992\r\n"
+              "<< '/pif/TX-pif.dvp' *** FAILED *** Thu Jan 16 12:00:00 1992, rc = -1, errno = 2\r\n"
+              "< 'WP;TX' *** FAILED *** Thu Jan 16 12:00:00 1992, rc = -1, errno = 2\r\n"
+              "< 'WP' *** FAILED *** Thu Jan 16 12:00:00 1992, rc = -1, errno = 2\r\n"
+              "< 'WP' *** FAILED *** Thu Jan 16 12:00:00 1992, rc = 3\r\n");
+    EXPECT_EQ(console_.all_text, "");
+}
+
+TEST_F(SorvadLog, NoPathNoFile) {
+    state_.lock_mode = LOCK_ALWAYS;
+    write_log(LOG_STARTED, state_, "", clock_, console_);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+    EXPECT_EQ(console_.all_text, "");
+}
+
+TEST_F(SorvadLog, UnlockedRecreatesAMissingFileLockedDoesNot) {
+    state_.log_path = dir_.file("cron.log");
+    write_log(LOG_STARTED, state_, "", clock_, console_);
+    EXPECT_EQ(read_file(state_.log_path), "!cron started at Thu Jan 16 12:00:00 1992\r\n");
+
+    std::filesystem::remove(state_.log_path);
+    state_.lock_mode = LOCK_ALWAYS;
+    write_log(LOG_JOB, state_, "WP", clock_, console_);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("cron.log")));
+    EXPECT_EQ(console_.err_text,
+              "Lock failure on logfile @ Thu Jan 16 12:00:00 1992\nVerbose mode and logfile disabled\n");
+    EXPECT_TRUE(state_.log_path.empty());
+}
+
+TEST_F(SorvadLog, LockedRecordIsWrittenWhenTheByteIsFree) {
+    state_.log_path = dir_.write("cron.log", "");
+    state_.lock_mode = LOCK_ALWAYS;
+    write_log(LOG_JOB, state_, "WP", clock_, console_);
+    write_log(LOG_JOB, state_, "TX", clock_, console_);
+    EXPECT_EQ(read_file(state_.log_path),
+              "> 'WP' Thu Jan 16 12:00:00 1992\r\n> 'TX' Thu Jan 16 12:00:00 1992\r\n");
+}
+
+TEST_F(SorvadLog, SecondProcessHoldingTheLock) {
+    for (int verbose : {0, 2}) {
+        SorvadState state;
+        RecordingConsole console;
+        state.log_path = dir_.write("shared.log", "");
+        state.lock_mode = LOCK_ALWAYS;
+        state.verbose = verbose;
+        {
+            SecondLocker other(state.log_path);
+            write_log(LOG_JOB, state, "WP", clock_, console);
+        }
+        std::string report =
+            "Lock failure on logfile @ Thu Jan 16 12:00:00 1992\nVerbose mode and logfile disabled\n";
+        EXPECT_EQ(console.err_text, verbose ? "\n" + report : report) << "verbose " << verbose;
+        EXPECT_EQ(state.verbose, 0);
+        EXPECT_TRUE(state.log_path.empty());
+        // Logging stays off, although the lock is free now.
+        write_log(LOG_JOB, state, "TX", clock_, console);
+        EXPECT_EQ(read_file(dir_.file("shared.log")), "");
+        EXPECT_EQ(console.err_text, verbose ? "\n" + report : report);
+    }
+}
+
+TEST_F(SorvadLog, UnlockedWriterIsNotHeldBackByTheLock) {
+    state_.log_path = dir_.write("shared.log", "");
+    SecondLocker other(state_.log_path);
+    write_log(LOG_JOB, state_, "WP", clock_, console_);
+    EXPECT_EQ(read_file(state_.log_path), "> 'WP' Thu Jan 16 12:00:00 1992\r\n");
+}
+
+TEST_F(SorvadLog, UnwritableLogIsReportedAndStaysOn) {
+    state_.log_path = dir_.file("no-such-dir/cron.log");
+    write_log(LOG_JOB, state_, "WP", clock_, console_);
+    EXPECT_EQ(console_.err_text, "Cannot write logfile @ Thu Jan 16 12:00:00 1992\n");
+    EXPECT_FALSE(state_.log_path.empty());
+}
+
+TEST(SorvadLogFile, LocalFileIsNotRemote) {
+    TempDir dir;
+    int fd = open(dir.write("x", "").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(is_remote_file(fd));
+    close(fd);
+}
+
+}  // namespace
+}  // namespace sorvad
