@@ -104,6 +104,16 @@ TEST_F(CmdlineGlobTree, AbsoluteAndMixedCasePaths) {
     EXPECT_EQ(expand_here("M*/Inner/File.TXT"), Words{"Mixed/Inner/File.TXT"});
 }
 
+// Stored names with wildcard characters are walked into as they are, never read as patterns.
+TEST_F(CmdlineGlobTree, DirectoriesNamedWithWildcardCharacters) {
+    tree_.write("lib[1]/x.txt", "x\n");
+    tree_.write("lib[1]/y.txt", "x\n");
+    tree_.write("lib*/x.txt", "x\n");
+    EXPECT_EQ(expand_here("lib*/x.txt"), (Words{"lib*/x.txt", "lib[1]/x.txt"}));
+    EXPECT_EQ(expand_here("lib?1?/*"), (Words{"lib[1]/x.txt", "lib[1]/y.txt"}));
+    EXPECT_EQ(expand_here("lib\\[1]/y.*"), Words{"lib[1]/y.txt"});
+}
+
 // Through the builder: unquoted words expand, quoted ones stay; expansions fill many entries.
 TEST_F(CmdlineGlobTree, WordsOfATail) {
     for (int i = 0; i < 120; ++i) tree_.write("many/f" + std::to_string(1000 + i), "");
