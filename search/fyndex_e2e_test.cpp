@@ -138,6 +138,9 @@ TEST_F(FyndexE2e, OptionsLineFormsAndStatuses) {
         {{"abc", "sub", "one.txt"}, "", "one.txt:abc 1\r\none.txt:abc 2\r\n", "fyndex: can't open sub\r\n", 2},
         {{"-e", "\nnothing", "one.txt"}, "", "abc 1\r\nnothing\r\nnothing\r\nabc 2\r\n", "", 0},  // empty pattern
         {{"-c", "-e", "", "one.txt"}, "", "0\r\n", "", 1},  // the empty list holds no pattern
+        // Reading a process's memory at offset 0 fails: a read error ends the run at once.
+        {{"abc", "one.txt", "/proc/self/mem", "two.txt"}, "", "one.txt:abc 1\r\none.txt:abc 2\r\n",
+         "fyndex: error reading from input file\r\n", 2},
     };
     for (const Case& c : cases) {
         std::string shown;

@@ -22,7 +22,7 @@ namespace {
 
 // The leftmost occurrence that begins in [from, to], or -1. Candidates are the alignments
 // whose two probe bytes match, 32 (or 16) alignments at a time; each candidate is then
-// compared whole. Reads up to 31 bytes beyond the last byte of an alignment beginning at `to`.
+// compared whole. Reads up to 63 bytes beyond the last byte of an alignment beginning at `to`.
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) std::ptrdiff_t leftmost_avx2(const unsigned char* buffer,
                                                                 std::ptrdiff_t from, std::ptrdiff_t to,
@@ -32,13 +32,19 @@ __attribute__((target("avx2"))) std::ptrdiff_t leftmost_avx2(const unsigned char
     const unsigned char* at_first = buffer + e.probe_first;
     const unsigned char* at_second = buffer + e.probe_second;
     const std::size_t m = static_cast<std::size_t>(e.length);
-    for (std::ptrdiff_t s = from; s <= to; s += 32) {
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at_first + s));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at_second + s));
-        std::uint32_t mask = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second))));
+    for (std::ptrdiff_t s = from; s <= to; s += 64) {
+        // 64 alignments per round; only a round with a candidate looks at its bits.
+        const __m256i* a = reinterpret_cast<const __m256i*>(at_first + s);
+        const __m256i* b = reinterpret_cast<const __m256i*>(at_second + s);
+        __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(a), first),
+                                       _mm256_cmpeq_epi8(_mm256_loadu_si256(b), second));
+        __m256i high = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(a + 1), first),
+                                        _mm256_cmpeq_epi8(_mm256_loadu_si256(b + 1), second));
+        if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) continue;
+        std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32);
         while (mask != 0) {
-            std::ptrdiff_t candidate = s + __builtin_ctz(mask);
+            std::ptrdiff_t candidate = s + __builtin_ctzll(mask);
             if (candidate > to) return -1;
             if (std::memcmp(buffer + candidate, e.text, m) == 0) return candidate;
             mask &= mask - 1;

@@ -10,7 +10,7 @@ namespace fyndex {
 // A window is buffer[0 .. last] (last inclusive); positions are offsets from the buffer start.
 // The matcher reads whole vector blocks: a buffer must have MATCH_PADDING readable bytes after
 // the last byte any window can end on (their values do not matter).
-inline constexpr std::ptrdiff_t MATCH_PADDING = 64;
+inline constexpr std::ptrdiff_t MATCH_PADDING = 128;
 
 // Which inner loop find_next uses; tests pin each one in turn (the default picks the best the
 // processor has).

@@ -1,6 +1,7 @@
 // Tests of the stream search: loads, kept tails, long lines, line forms, counts and stops.
 #include "stream_search.hpp"
 
+#include "fatal.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,37 @@ TEST(FyndexStream, TextModeInput) {
     EXPECT_EQ(run_dos("b", "a\rb\n", with("")), "a\rb\r\n");
     // Ctrl-Z ends the input: nothing after it is searched.
     EXPECT_EQ(run_dos("abc", "abc 1\r\n\x1A" "abc 2\r\n", with("")), "abc 1\r\n");
+}
+
+// A source that fails after delivering some text.
+class FailingSource : public InputSource {
+public:
+    ssize_t read(char* dst, std::size_t cap) override {
+        if (done_) return -1;
+        done_ = true;
+        std::string text = "abc 1\nabc 2\n";
+        text.copy(dst, std::min(cap, text.size()));
+        return static_cast<ssize_t>(std::min(cap, text.size()));
+    }
+
+private:
+    bool done_ = false;
+};
+
+TEST(FyndexStream, ReadErrorIsFatal) {
+    PatternSet set;
+    add_patterns(set, "abc");
+    SearchBuffer buffer(longest_pattern(set));
+    testing::CapturedOutput output;
+    RunState run;
+    run.out = &output.writer();
+    FailingSource source;
+    try {
+        search_stream(set, source, buffer, run);
+        ADD_FAILURE() << "no failure";
+    } catch (const Fatal& f) {
+        EXPECT_EQ(f.message, "fyndex: error reading from input file\n");
+    }
 }
 
 // ---- differential test against a straightforward model ----
