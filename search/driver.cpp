@@ -114,6 +114,10 @@ int fyndex_main(const std::vector<std::string>& args) {
         out.flush();
         print_message(fatal.message);
         return 2;
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        print_message("fyndex: Out of memory\n");
+        return 2;
     }
     if (!out.flush()) {
         print_message("fyndex: error writing to standard output\n");
