@@ -1,0 +1,156 @@
+// Detached starts as real processes: session, descriptors, directory, no zombie, failed exec.
+#include "multitasker.hpp"
+#include "spawn.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sorvad {
+namespace {
+
+class SorvadSpawn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sorvad-spawn-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Waits (polling, with a deadline) until the file exists and has a complete last line.
+    std::string wait_for(const std::string& path) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(path);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text.find("end\n") != std::string::npos) return text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return "(timed out)";
+    }
+
+    // Waits (polling, with a deadline) until the file exists; returns its text.
+    std::string wait_for_file(const std::string& path) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (std::filesystem::exists(path)) {
+                std::ifstream in(path);
+                return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return "";
+    }
+
+    static void expect_no_children() {
+        int status = 0;
+        EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+
+    std::string dir_;
+};
+
+std::string link_of(const std::string& path) {
+    std::error_code error;
+    auto target = std::filesystem::read_symlink(path, error);
+    return error ? "" : target.string();
+}
+
+TEST_F(SorvadSpawn, ProgramRunsDetachedWithOnlyItsThreeDescriptors) {
+    int leaked = open("/dev/null", O_RDONLY);  // a descriptor without close-on-exec
+    ASSERT_GE(leaked, 3);
+    std::string pid_file = dir_ + "/pid";
+    // The program tells its pid and becomes a sleep, which is then looked at from outside.
+    ASSERT_TRUE(spawn_detached({"sh", {"-c", "echo $$ > \"$0\".new; mv \"$0\".new \"$0\"; exec sleep 30", pid_file}, dir_},
+                               nullptr));
+    expect_no_children();
+    close(leaked);
+    std::string pid_text = wait_for_file(pid_file);
+    ASSERT_FALSE(pid_text.empty());
+    pid_t pid = std::stoi(pid_text);
+    std::string proc = "/proc/" + std::to_string(pid);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (link_of(proc + "/exe").find("sleep") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    std::vector<std::string> fds;
+    for (const auto& item : std::filesystem::directory_iterator(proc + "/fd")) fds.push_back(item.path().filename());
+    std::sort(fds.begin(), fds.end());
+    EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(link_of(proc + "/fd/0"), "/dev/null");
+    EXPECT_EQ(link_of(proc + "/fd/1"), link_of("/proc/self/fd/1"));
+    EXPECT_EQ(link_of(proc + "/fd/2"), link_of("/proc/self/fd/2"));
+    EXPECT_EQ(link_of(proc + "/cwd"), std::filesystem::canonical(dir_).string());
+    std::ifstream stat(proc + "/stat");
+    std::string field_pid, comm, state;
+    long parent = 0, group = 0, session = 0;
+    stat >> field_pid >> comm >> state >> parent >> group >> session;
+    EXPECT_EQ(session, pid);       // its own session
+    EXPECT_NE(parent, getpid());   // not our child: nothing to wait for
+    kill(pid, SIGTERM);
+}
+
+TEST_F(SorvadSpawn, EnvironmentDropRemovesOnlyThatVariable) {
+    std::string report = dir_ + "/report";
+    setenv("SORVAD_DROPPED", "x", 1);
+    setenv("SORVAD_KEPT", "y", 1);
+    ASSERT_TRUE(spawn_detached(
+        {"/bin/sh", {"-c", "echo \"${SORVAD_DROPPED-none} ${SORVAD_KEPT-none}\" > " + report + "; echo end >> " + report}, ""},
+        "SORVAD_DROPPED"));
+    EXPECT_EQ(wait_for(report), "none y\nend\n");
+    unsetenv("SORVAD_DROPPED");
+    unsetenv("SORVAD_KEPT");
+}
+
+TEST_F(SorvadSpawn, FailedExecAndMissingDirectoryDisturbNothing) {
+    EXPECT_TRUE(spawn_detached({dir_ + "/no-such-program", {}, ""}, nullptr));
+    EXPECT_TRUE(spawn_detached({"/bin/true", {}, dir_ + "/no-such-dir"}, nullptr));
+    expect_no_children();
+}
+
+TEST_F(SorvadSpawn, HostMultitaskerStartsFromRecordBytesAndIgnoresOthers) {
+    std::string report = dir_ + "/report";
+    std::string error;
+    auto bytes = encode_program_record({"/bin/sh", {"-c", "echo end > " + report}, ""}, error);
+    ASSERT_TRUE(bytes) << error;
+    HostMultitasker multitasker;
+    EXPECT_TRUE(multitasker.dv_present());
+    std::array<std::uint8_t, 416> garbage{};
+    multitasker.dv_start_application(garbage.data(), garbage.size());
+    multitasker.dv_start_application(bytes->data(), bytes->size());
+    EXPECT_EQ(wait_for(report), "end\n");
+    expect_no_children();
+}
+
+TEST(SorvadSleep, AbsoluteWaitReturnsAtOnceForAPastTimeAndWaitsForAFutureOne) {
+    HostMultitasker multitasker;
+    multitasker.dv_sleep(0);
+    auto before = std::chrono::system_clock::now();
+    std::int64_t due = std::chrono::duration_cast<std::chrono::seconds>(before.time_since_epoch()).count() + 1;
+    multitasker.dv_sleep(due);
+    auto after = std::chrono::system_clock::now();
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::seconds>(after.time_since_epoch()).count(), due);
+}
+
+TEST(SorvadSpawnResolve, NamesWithoutSlashAreLookedUpInPath) {
+    EXPECT_EQ(resolve_program("/x/y"), "/x/y");
+    EXPECT_EQ(resolve_program("./y"), "./y");
+    std::string sh = resolve_program("sh");
+    EXPECT_EQ(sh.substr(sh.size() - 3), "/sh");
+    EXPECT_EQ(resolve_program("sorvad-no-such-program"), "sorvad-no-such-program");
+}
+
+}  // namespace
+}  // namespace sorvad

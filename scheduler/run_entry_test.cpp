@@ -1,0 +1,82 @@
+// run_entry and start_program on real program information files, with a fake multitasker.
+#include "run_entry.hpp"
+
+#include "crontab_parser.hpp"
+#include "fakes_test.hpp"
+#include "host_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace sorvad {
+namespace {
+
+using namespace sorvad::testing;
+
+long line_count(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+class SorvadRunEntry : public ::testing::Test {
+protected:
+    std::unique_ptr<CrontabEntry> load(const std::string& line) {
+        state_.pif_directory = write_pif_files(dir_, {"WP", "TX", "CC"});
+        state_.log_path = dir_.file("cron.log");
+        return parse_crontab_line(line, ParseContext{state_.pif_directory, file_exists});
+    }
+    std::string log() const { return read_file(dir_.file("cron.log")); }
+
+    ScopedTimeZone zone_{std::string("UTC0")};
+    TempDir dir_;
+    FakeClock clock_{utc(1992, 1, 16, 12, 0)};
+    FakeMultitasker multitasker_{clock_};
+    RecordingConsole console_;
+    Services services_{console_, clock_, multitasker_};
+    SorvadState state_;
+};
+
+TEST_F(SorvadRunEntry, ChainWhoseSecondFileHasGone) {
+    auto entry = load("0 12 * * * WP;TX;CC");
+    ASSERT_TRUE(entry);
+    std::filesystem::remove(dir_.file("TX-pif.dvp"));
+    run_entry(*entry, state_, services_);
+    const std::string date = "Thu Jan 16 12:00:00 1992";
+    const std::string dir = state_.pif_directory;
+    EXPECT_EQ(log(), "> 'WP;TX;CC' " + date + "\r\n" +
+                         ">> '" + dir + "WP-pif.dvp' " + date + "\r\n" +
+                         ">> '" + dir + "TX-pif.dvp' " + date + "\r\n" +
+                         "<< '" + dir + "TX-pif.dvp' *** FAILED *** " + date + ", rc = -1, errno = 2\r\n" +
+                         "< 'WP;TX;CC' *** FAILED *** " + date + ", rc = -1, errno = 2\r\n");
+    EXPECT_EQ(multitasker_.started, std::vector<std::string>{"WP"});
+}
+
+TEST_F(SorvadRunEntry, ShortFileFailsAndLongFileStartsWithItsFirst416Bytes) {
+    auto entry = load("0 12 * * * WP");
+    ASSERT_TRUE(entry);
+    std::string record = read_file(dir_.file("WP-pif.dvp"));
+    dir_.write("WP-pif.dvp", record.substr(0, 415));
+    run_entry(*entry, state_, services_);
+    std::string date = "Thu Jan 16 12:00:00 1992";
+    std::string expected = "> 'WP' " + date + "\r\n< 'WP' *** FAILED *** " + date + ", rc = -1, errno = ";
+    EXPECT_EQ(log().substr(0, expected.size()), expected);
+    EXPECT_EQ(line_count(log()), 2);
+    EXPECT_TRUE(multitasker_.started.empty());
+
+    // Read afresh at every run: the file mended with trailing bytes now starts.
+    dir_.write("WP-pif.dvp", record + "trailing bytes are ignored");
+    std::filesystem::remove(dir_.file("cron.log"));
+    run_entry(*entry, state_, services_);
+    EXPECT_EQ(log(), "> 'WP' " + date + "\r\n");
+    EXPECT_EQ(multitasker_.started, std::vector<std::string>{"WP"});
+    EXPECT_EQ(state_.start_result, 0);
+}
+
+TEST_F(SorvadRunEntry, WholeChainStartsInOrder) {
+    auto entry = load("0 12 * * * WP;TX;CC");
+    run_entry(*entry, state_, services_);
+    EXPECT_EQ(multitasker_.started, (std::vector<std::string>{"WP", "TX", "CC"}));
+    EXPECT_EQ(line_count(log()), 4);
+}
+
+}  // namespace
+}  // namespace sorvad

@@ -1,0 +1,16 @@
+// The host services the scheduler runs on, handed in so that tests can replace them.
+#pragma once
+
+#include "clock.hpp"
+#include "console.hpp"
+#include "multitasker.hpp"
+
+namespace sorvad {
+
+struct Services {
+    Console& console;
+    const Clock& clock;
+    Multitasker& multitasker;
+};
+
+}  // namespace sorvad
