@@ -44,20 +44,30 @@ protected:
         fs::create_directory(dir_ / "run");
         ::chmod((dir_ / "run").c_str(), 0700);
         tmux_ = "tmux -L zento-e2e-" + std::to_string(::getpid()) + " ";
-        const std::string zento = ZENTO_PATH;
-        const std::string inner = "env -i PATH=" + fs::path(zento).parent_path().string() +
-                                  ":/usr/bin:/bin HOME=" + dir_.string() +
-                                  " TERM=screen XDG_RUNTIME_DIR=" + (dir_ / "run").string() +
-                                  " SHELL=/bin/sh PS1='$ ' ZENTO; echo ZENTO-ENDED $?; sleep 600";
+    }
+
+    // The environment of the pane's program: the sample directory, its own control slots, sh.
+    std::string environment() const {
+        return "env -i PATH=" + fs::path(ZENTO_PATH).parent_path().string() +
+               ":/usr/bin:/bin HOME=" + dir_.string() + " TERM=screen XDG_RUNTIME_DIR=" +
+               (dir_ / "run").string() + " SHELL=/bin/sh";
+    }
+
+    void start(const std::string& program) {
         run(tmux_ + "-f /dev/null new-session -d -x 80 -y 24 -c " + quoted(dir_.string()) + " " +
-            quoted(inner));
+            quoted(environment() + " " + program));
+    }
+
+    // ZENTO as the pane's program, with the plain prompt "$ ".
+    void start_zento() {
+        start("PS1='$ ' ZENTO; echo ZENTO-ENDED $?; sleep 600");
         ASSERT_TRUE(wait_for([](const std::string& pane) {
             return pane.find("Hotkey is Ctrl SpaceBar\n$") != std::string::npos;
         })) << pane();
     }
 
     void TearDown() override {
-        if (!tmux_.empty()) run(tmux_ + "kill-server");
+        if (!tmux_.empty() && !dir_.empty()) run(tmux_ + "kill-server");
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
@@ -70,8 +80,9 @@ protected:
         const std::string p = pane();
         const auto end = p.find_last_not_of('\n');
         if (end == std::string::npos) return "";
-        const auto start = p.rfind('\n', end);
-        return p.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+        const auto newline = p.rfind('\n', end);
+        const auto begin = newline == std::string::npos ? 0 : newline + 1;
+        return p.substr(begin, end - begin + 1);
     }
 
     bool wait_for(const std::function<bool(const std::string&)>& ok) {
@@ -85,6 +96,9 @@ protected:
     bool wait_for_line(const std::string& line) {
         return wait_for([&](const std::string&) { return prompt_line() == line; });
     }
+    bool wait_for_line_ending(const std::string& end) {
+        return wait_for([&](const std::string&) { return prompt_line().ends_with(end); });
+    }
     bool wait_for_text(const std::string& text) {
         return wait_for([&](const std::string& p) { return p.find(text) != std::string::npos; });
     }
@@ -94,6 +108,7 @@ protected:
 };
 
 TEST_F(ZentoResidentE2E, CtrlSpaceCompletesAUniqueName) {
+    ASSERT_NO_FATAL_FAILURE(start_zento());
     type("cat autoe");
     ASSERT_TRUE(wait_for_line("$ cat autoe")) << pane();
     keys("C-Space");
@@ -103,6 +118,7 @@ TEST_F(ZentoResidentE2E, CtrlSpaceCompletesAUniqueName) {
 }
 
 TEST_F(ZentoResidentE2E, SecondPressListsAndRedrawsThePromptLine) {
+    ASSERT_NO_FATAL_FAILURE(start_zento());
     type("ls fo");
     ASSERT_TRUE(wait_for_line("$ ls fo")) << pane();
     keys("C-Space");
@@ -116,6 +132,7 @@ TEST_F(ZentoResidentE2E, SecondPressListsAndRedrawsThePromptLine) {
 }
 
 TEST_F(ZentoResidentE2E, ControlledFromInsideThenRemoved) {
+    ASSERT_NO_FATAL_FAILURE(start_zento());
     type("ZENTO sleep");
     keys("Enter");
     ASSERT_TRUE(wait_for_text("ZENTO:  MODIFIED\n        Sleeping")) << pane();
@@ -138,7 +155,38 @@ TEST_F(ZentoResidentE2E, ControlledFromInsideThenRemoved) {
     ASSERT_TRUE(wait_for_text("ZENTO:  NOT INSTALLED")) << pane();
 }
 
+TEST_F(ZentoResidentE2E, PassesWindowSizeChangesToTheShell) {
+    ASSERT_NO_FATAL_FAILURE(start_zento());
+    type("stty size");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("$ stty size\n24 80\n$")) << pane();
+    run(tmux_ + "resize-window -x 100 -y 30");
+    type("stty size");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("$ stty size\n30 100\n$")) << pane();
+}
+
+TEST_F(ZentoResidentE2E, StoppedAndContinuedItPutsTheTerminalBackAndTakesItAgain) {
+    start("PS1='> ' /bin/sh -i");
+    ASSERT_TRUE(wait_for_line(">")) << pane();
+    type("PS1='$ ' ZENTO");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_line("$")) << pane();
+    type("kill -TSTP $PPID");  // the shell's parent is the resident copy
+    keys("Enter");
+    ASSERT_TRUE(wait_for_line(">")) << pane();  // the outer shell has the terminal again
+    type("fg");
+    keys("Enter");
+    // Raw again: the keys reach the inner shell one by one. Its prompt, written while ZENTO was
+    // stopped, may come before them or not.
+    type("cat autoe");
+    ASSERT_TRUE(wait_for_line_ending("cat autoe")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line_ending("cat autoexec.bat")) << pane();
+}
+
 TEST_F(ZentoResidentE2E, EndsWithTheShellsStatus) {
+    ASSERT_NO_FATAL_FAILURE(start_zento());
     type("exit 3");
     keys("Enter");
     ASSERT_TRUE(wait_for_text("ZENTO-ENDED 3")) << pane();
