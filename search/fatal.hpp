@@ -1,7 +1,6 @@
 // A failure that ends fyndex with status 2, carrying its exact message for standard error.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
 namespace fyndex {

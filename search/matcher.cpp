@@ -1,4 +1,5 @@
-// Boyer-Moore search of one pattern over a window, line resolution and scan-state moves.
+// The search of one pattern over a window (the Boyer-Moore occurrences, found with vector
+// compares), line resolution and scan-state moves.
 #include "matcher.hpp"
 
 #include <algorithm>
@@ -21,8 +22,9 @@ void reset_scan(PatternSet& set) {
 namespace {
 
 // The leftmost occurrence that begins in [from, to], or -1. Candidates are the alignments
-// whose two probe bytes match, 32 (or 16) alignments at a time; each candidate is then
-// compared whole. Reads up to 63 bytes beyond the last byte of an alignment beginning at `to`.
+// whose two probe bytes match, 64 (AVX2) or 16 (SSE2) alignments at a time; each candidate is
+// then compared whole. Reads up to 63 bytes beyond the last byte of an alignment beginning at
+// `to`.
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) std::ptrdiff_t leftmost_avx2(const unsigned char* buffer,
                                                                 std::ptrdiff_t from, std::ptrdiff_t to,
