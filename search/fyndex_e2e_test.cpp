@@ -165,6 +165,44 @@ TEST_F(FyndexE2e, WriteErrorIsNotSuccess) {
     EXPECT_EQ(o.status, 2);
 }
 
+// Lines found in a load reach a pipe before the next load is read: a filter on a stream that
+// is still open shows its matches without waiting for the end.
+TEST_F(FyndexE2e, PipeSeesMatchesOfEachLoad) {
+    int to_child[2], from_child[2];
+    ASSERT_EQ(::pipe(to_child), 0);
+    ASSERT_EQ(::pipe(from_child), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(to_child[0], 0);
+        ::dup2(from_child[1], 1);
+        ::close(to_child[1]);
+        ::close(from_child[0]);
+        ::execl(FYNDEX_PATH, FYNDEX_PATH, "abc", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    std::string load = "abc here\n";
+    while (load.size() < 8192) load += "filler line\n";
+    load.resize(8192);
+    ASSERT_EQ(::write(to_child[1], load.data(), load.size()), static_cast<ssize_t>(load.size()));
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    ::fcntl(from_child[0], F_SETFL, O_NONBLOCK);
+    while (got.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        char chunk[256];
+        ssize_t n = ::read(from_child[0], chunk, sizeof chunk);
+        if (n > 0) got.append(chunk, static_cast<std::size_t>(n));
+        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(got, "abc here\r\n");
+    ::close(to_child[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(from_child[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST_F(FyndexE2e, LargeFileWithManyPatterns) {
     std::string text;
     for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + (i % 1000 == 7 ? " marker\n" : " filler text\n");

@@ -80,6 +80,10 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
             if (nl) last = static_cast<const unsigned char*>(nl) - buffer;
         }
         if (scan_window(set, buffer, last, o.opt_whole_line, accept)) return 0;
+        if (run.flush_each_load) {
+            run.out->flush();
+            check_output(run);
+        }
         if (got == 0) return matched ? 0 : 1;
         std::ptrdiff_t tail = tail_start(set, buffer, filled);
         if (tail == 0 && filled == capacity) {
