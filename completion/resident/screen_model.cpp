@@ -28,13 +28,33 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+int on_damage(VTermRect rect, void* user) {
+    static_cast<ScreenModel*>(user)->written(rect.start_row, rect.end_col);
+    return 1;
+}
+
+// libvterm keeps a cursor that waits past the last column (pending wrap) on the last column and
+// does not report it. It is taken to wait there when the last cell changed was the last column
+// of the cursor row, the cursor is on it and it is not blank. (A cursor moved away and back
+// with nothing written since is mistaken for a waiting one.)
+const VTermScreenCallbacks SCREEN_EVENTS = {on_damage, nullptr, nullptr, nullptr,
+                                            nullptr,   nullptr, nullptr, nullptr};
+
 }  // namespace
+
+void ScreenModel::written(int row, int end_column) {
+    int rows = 0, columns = 0;
+    vterm_get_size(vt_, &rows, &columns);
+    wrote_last_column_ = end_column >= columns;
+    written_row_ = row;
+}
 
 ScreenModel::ScreenModel(int rows, int columns) : vt_(vterm_new(rows, columns)) {
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(vt_, drop_output, nullptr);
     VTermScreen* screen = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_set_callbacks(screen, &SCREEN_EVENTS, this);
     vterm_screen_reset(screen, 1);
 }
 
@@ -44,7 +64,10 @@ void ScreenModel::feed(std::string_view bytes) {
     vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
-void ScreenModel::resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
+void ScreenModel::resize(int rows, int columns) {
+    vterm_set_size(vt_, rows, columns);
+    wrote_last_column_ = false;
+}
 
 ScreenSnapshot ScreenModel::snapshot() const {
     ScreenSnapshot shot;
@@ -73,6 +96,9 @@ ScreenSnapshot ScreenModel::snapshot() const {
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &cursor);
     shot.cursor_row = cursor.row;
     shot.cursor_column = cursor.col;
+    if (wrote_last_column_ && written_row_ == cursor.row && cursor.col == shot.width - 1 &&
+        shot.cell(cursor.row, cursor.col) != " ")
+        shot.cursor_column = shot.width;
     return shot;
 }
 

@@ -23,8 +23,13 @@ public:
     // The screen as it stands, with the cursor.
     ScreenSnapshot snapshot() const;
 
+    // A change of the screen's cells, to see whether the cursor waits past the last column.
+    void written(int row, int end_column);
+
 private:
     VTerm* vt_;
+    bool wrote_last_column_ = false;  // the last change ended in the last column
+    int written_row_ = -1;            // on this row
 };
 
 }  // namespace zento

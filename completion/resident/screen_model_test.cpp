@@ -50,5 +50,30 @@ TEST(ZentoResidentScreen, WideCharactersTakeTwoCells) {
     EXPECT_EQ(s.cursor_column, 4);
 }
 
+TEST(ZentoResidentScreen, CursorWaitingPastTheLastColumnIsAfterIt) {
+    struct Case {
+        const char* shown;
+        int column;
+    };
+    const Case cases[] = {
+        {"$ cat autoe", 11},       // the word ends in the last column: the cursor waits after it
+        {"$ cat auto", 10},        // the cursor is on the last column, which is empty
+        {"$ cat autoe\x1b[K", 10},  // erased from the cursor: the last column is empty again
+        {"$ cat autoe\b", 9},       // moved back onto the last character but one
+        {"$ cat autoe\r", 0},
+        {"$ cat autoex", 1},        // wrapped onto the next row
+        {"$ cat autoe\x1b[1;3Hxy\x1b[1;11H", 10},  // written elsewhere since, then moved back
+    };
+    for (const Case& c : cases) {
+        ScreenModel model(3, 11);
+        model.feed(c.shown);
+        const ScreenSnapshot s = model.snapshot();
+        EXPECT_EQ(s.cursor_column, c.column) << ::testing::PrintToString(std::string(c.shown));
+    }
+    ScreenModel model(3, 11);
+    model.feed("$ cat autoe");
+    EXPECT_EQ(read_word_at_cursor(model.snapshot()), "autoe");
+}
+
 }  // namespace
 }  // namespace zento
