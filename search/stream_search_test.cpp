@@ -219,15 +219,10 @@ TEST(FyndexStream, ReadErrorIsFatal) {
 
 // ---- differential test against a straightforward model ----
 
-struct Generated {
-    std::vector<std::string> patterns;
-    std::string input;
-};
-
-Generated generate(std::mt19937& rng, int max_patterns, std::size_t max_line) {
+testing::Generated generate(std::mt19937& rng, int max_patterns, std::size_t max_line) {
     const std::string alphabet = "ab\x80\xff c";
     auto pick = [&] { return alphabet[rng() % alphabet.size()]; };
-    Generated g;
+    testing::Generated g;
     int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(max_patterns));
     for (int i = 0; i < n; ++i) {
         std::string p(rng() % 6 == 0 ? 0 : 1 + rng() % 5, 'a');
@@ -243,62 +238,15 @@ Generated generate(std::mt19937& rng, int max_patterns, std::size_t max_line) {
     return g;
 }
 
-std::string joined(const std::vector<std::string>& patterns) {
-    std::string list;
-    for (const auto& p : patterns) list += p + "\n";
-    return list;
-}
-
-// The printed records in the order the window scan gives within one window: pass k hands on
-// the k-th line of every pattern in index order.
-std::vector<std::string> model_records(const Generated& g, bool whole_line) {
-    std::vector<std::vector<std::string>> per_pattern(g.patterns.size());
-    std::size_t start = 0;
-    while (start < g.input.size()) {
-        std::size_t nl = g.input.find('\n', start);
-        std::size_t end = nl == std::string::npos ? g.input.size() : nl + 1;
-        std::string line = g.input.substr(start, end - start);
-        std::string bare = nl == std::string::npos ? line : line.substr(0, line.size() - 1);
-        for (std::size_t i = 0; i < g.patterns.size(); ++i) {
-            if (bare.find(g.patterns[i]) == std::string::npos) continue;
-            bool accepted = !whole_line || bare == g.patterns[i];
-            std::string record = std::to_string(end) + ": " + bare + "\r\n";
-            per_pattern[i].push_back(accepted ? record : std::string());
-        }
-        start = end;
-    }
-    std::vector<std::string> records;
-    for (std::size_t k = 0;; ++k) {
-        bool any = false;
-        for (const auto& lines : per_pattern) {
-            if (k >= lines.size()) continue;
-            any = true;
-            if (!lines[k].empty()) records.push_back(lines[k]);
-        }
-        if (!any) return records;
-    }
-}
-
-std::vector<std::string> split_records(const std::string& out) {
-    std::vector<std::string> records;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        std::size_t end = out.find("\r\n", start) + 2;
-        records.push_back(out.substr(start, end - start));
-        start = end;
-    }
-    return records;
-}
-
 TEST(FyndexDifferential, RandomPatternSetsAndInputsGiveTheModelsLines) {
     std::mt19937 rng(2024);
     for (int round = 0; round < 400; ++round) {
-        Generated g = generate(rng, 12, 3000);
+        testing::Generated g = generate(rng, 12, 3000);
         bool whole_line = round % 4 == 3;
         std::size_t chunk = 1 + rng() % 9000;
-        auto r = run_stream(joined(g.patterns), g.input, with(whole_line ? "nx" : "n"), chunk);
-        std::vector<std::string> want = model_records(g, whole_line);
-        std::vector<std::string> got = split_records(r.out);
+        auto r = run_stream(testing::joined(g.patterns), g.input, with(whole_line ? "nx" : "n"), chunk);
+        std::vector<std::string> want = testing::model_records(g, whole_line);
+        std::vector<std::string> got = testing::split_records(r.out);
         EXPECT_EQ(r.status, want.empty() ? 1 : 0);
         // One pattern, or an input that fits in one load: the exact order. Otherwise the same
         // lines, each as often.

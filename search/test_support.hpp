@@ -125,4 +125,58 @@ inline StreamResult run_stream(const std::string& patterns, const std::string& i
     return result;
 }
 
+// ---- a straightforward model of what is printed under -n ----
+
+struct Generated {
+    std::vector<std::string> patterns;
+    std::string input;  // as it arrives (after text mode)
+};
+
+inline std::string joined(const std::vector<std::string>& patterns) {
+    std::string list;
+    for (const auto& p : patterns) list += p + "\n";
+    return list;
+}
+
+// The printed records in the order the window scan gives within one window: pass k hands on
+// the k-th line of every pattern in index order.
+inline std::vector<std::string> model_records(const Generated& g, bool whole_line) {
+    std::vector<std::vector<std::string>> per_pattern(g.patterns.size());
+    std::size_t start = 0;
+    while (start < g.input.size()) {
+        std::size_t nl = g.input.find('\n', start);
+        std::size_t end = nl == std::string::npos ? g.input.size() : nl + 1;
+        std::string line = g.input.substr(start, end - start);
+        std::string bare = nl == std::string::npos ? line : line.substr(0, line.size() - 1);
+        for (std::size_t i = 0; i < g.patterns.size(); ++i) {
+            if (bare.find(g.patterns[i]) == std::string::npos) continue;
+            bool accepted = !whole_line || bare == g.patterns[i];
+            std::string record = std::to_string(end) + ": " + bare + "\r\n";
+            per_pattern[i].push_back(accepted ? record : std::string());
+        }
+        start = end;
+    }
+    std::vector<std::string> records;
+    for (std::size_t k = 0;; ++k) {
+        bool any = false;
+        for (const auto& lines : per_pattern) {
+            if (k >= lines.size()) continue;
+            any = true;
+            if (!lines[k].empty()) records.push_back(lines[k]);
+        }
+        if (!any) return records;
+    }
+}
+
+inline std::vector<std::string> split_records(const std::string& out) {
+    std::vector<std::string> records;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find("\r\n", start) + 2;
+        records.push_back(out.substr(start, end - start));
+        start = end;
+    }
+    return records;
+}
+
 }  // namespace fyndex::testing

@@ -1,0 +1,44 @@
+// libFuzzer target: pattern lists and inputs through the stream search, checked against a
+// straightforward model of the lines it must print.
+#include "test_support.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace fyndex;
+    if (size < 2) return 0;
+    const bool whole_line = (data[0] & 1) != 0;
+    const std::size_t chunk = 1 + data[1] * 37u;
+    std::string rest(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const std::size_t split = rest.find('\0');
+    if (split == std::string::npos) return 0;
+    const std::string list = rest.substr(0, split);
+    testing::Generated g;
+    g.input = rest.substr(split + 1);
+    {
+        PatternSet set;
+        add_patterns(set, list);
+        for (int i = 0; i < set.count; ++i)
+            g.patterns.emplace_back(reinterpret_cast<const char*>(set.entries[static_cast<std::size_t>(i)]->text));
+    }
+    RunSettings settings;
+    settings.opt_offset = true;
+    settings.opt_whole_line = whole_line;
+    auto result = testing::run_stream(list, g.input, settings, chunk);
+    // Lines too long for the buffer come out in pieces, which the model does not describe.
+    std::size_t longest = 0, line = 0;
+    for (const auto& p : g.patterns) longest = std::max(longest, p.size());
+    for (char c : g.input) {
+        line = c == '\n' ? 0 : line + 1;
+        if (line + longest + 1 >= 8192) return 0;
+    }
+    std::vector<std::string> want = testing::model_records(g, whole_line);
+    std::vector<std::string> got = testing::split_records(result.out);
+    if (g.patterns.size() > 1) {
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+    }
+    if (got != want || result.status != (want.empty() ? 1 : 0)) std::abort();
+    return 0;
+}
