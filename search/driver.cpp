@@ -13,7 +13,6 @@
 
 #include <memory>
 #include <new>
-#include <sys/stat.h>
 
 namespace fyndex {
 
@@ -71,8 +70,7 @@ int run(const std::vector<std::string>& args, dos::TextWriter& out) {
     PatternSet set;
     RunState state;
     state.out = &out;
-    struct stat st {};
-    state.flush_each_load = ::fstat(1, &st) != 0 || !S_ISREG(st.st_mode);
+    state.flush_each_load = !is_regular_file(1);
     const int first_file = read_options(args, set, state.settings);
     std::unique_ptr<SearchBuffer> buffer;
     try {

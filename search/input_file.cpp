@@ -1,4 +1,4 @@
-// Opening and closing of fyndex's input files.
+// Opening and closing of fyndex's input files, and the kind of its output.
 #include "input_file.hpp"
 
 #include <fcntl.h>
@@ -23,6 +23,11 @@ bool TextInput::open(const std::string& path, std::unique_ptr<TextInput>& input)
     }
     input.reset(new TextInput(fd));
     return true;
+}
+
+bool is_regular_file(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace fyndex

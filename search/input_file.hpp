@@ -1,4 +1,4 @@
-// Opening fyndex's inputs: files and standard input, read in DOS text mode.
+// fyndex's inputs (files and standard input, read in DOS text mode) and the kind of its output.
 #pragma once
 
 #include "stream_search.hpp"
@@ -29,5 +29,9 @@ private:
     bool owned_;
     dos::TextReader reader_;
 };
+
+// Whether a descriptor is a regular file (standard output into a file rather than a terminal
+// or pipe).
+bool is_regular_file(int fd);
 
 }  // namespace fyndex
