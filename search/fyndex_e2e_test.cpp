@@ -138,9 +138,6 @@ TEST_F(FyndexE2e, OptionsLineFormsAndStatuses) {
         {{"abc", "sub", "one.txt"}, "", "one.txt:abc 1\r\none.txt:abc 2\r\n", "fyndex: can't open sub\r\n", 2},
         {{"-e", "\nnothing", "one.txt"}, "", "abc 1\r\nnothing\r\nnothing\r\nabc 2\r\n", "", 0},  // empty pattern
         {{"-c", "-e", "", "one.txt"}, "", "0\r\n", "", 1},  // the empty list holds no pattern
-        // Reading a process's memory at offset 0 fails: a read error ends the run at once.
-        {{"abc", "one.txt", "/proc/self/mem", "two.txt"}, "", "one.txt:abc 1\r\none.txt:abc 2\r\n",
-         "fyndex: error reading from input file\r\n", 2},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -150,6 +147,19 @@ TEST_F(FyndexE2e, OptionsLineFormsAndStatuses) {
         EXPECT_EQ(o.err, c.err) << shown;
         EXPECT_EQ(o.status, c.status) << shown;
     }
+}
+
+// Reading a process's own memory at offset 0 fails: a read error ends the run at once.
+TEST_F(FyndexE2e, ReadErrorEndsTheRun) {
+    const int probe = ::open("/proc/self/mem", O_RDONLY);
+    char byte;
+    const bool fails = probe >= 0 && ::read(probe, &byte, 1) < 0;
+    if (probe >= 0) ::close(probe);
+    if (!fails) GTEST_SKIP() << "/proc/self/mem does not give a read error here";
+    Outcome o = run({"abc", "one.txt", "/proc/self/mem", "two.txt"});
+    EXPECT_EQ(o.out, "one.txt:abc 1\r\none.txt:abc 2\r\n");
+    EXPECT_EQ(o.err, "fyndex: error reading from input file\r\n");
+    EXPECT_EQ(o.status, 2);
 }
 
 TEST_F(FyndexE2e, EmptyPatternFileArgument) {
