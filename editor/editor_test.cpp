@@ -249,6 +249,44 @@ TEST_F(TamveditEditor, EditStoresIntoTheSelectedJobAndRedrawsItsLine) {
     EXPECT_EQ(tc.screen().at(4, 10).attr, 0x1B);
 }
 
+TEST_F(TamveditEditor, FormMovesBackWithUpAndChecksOnTheWay) {
+    write_jobs(1);
+    start();
+    tc.keys.add({'a', KEY_UP});  // Up on the minute field stays there
+    tc.keys.type("12");
+    for (int i = 0; i < 14; ++i) tc.keys.add(ENTER);  // minute .. Sa
+    tc.keys.add(ENTER);                               // dismiss "No day selected."
+    tc.keys.type("A:X.BAT");
+    tc.keys.add({KEY_UP, ENTER});  // back to Sa, through the access warning
+    tc.keys.add({'y', ENTER});     // Sa chosen: no warning now
+    tc.keys.add({ENTER, ENTER, ENTER});  // executable again, its warning, parameters
+    press(tc.keys.next_key(tc.screen(), 0, 0));
+    EXPECT_EQ(tc.keys.remaining(), 0u);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"!No day selected.  This job will never be executed.",
+                                                     "!Warning!  Unable to access the executable.",
+                                                     "!Warning!  Unable to access the executable."}));
+    expect_view(2, 1, 2);
+    EXPECT_EQ(editor.jobs.current->minute, "12");
+    EXPECT_TRUE(editor.jobs.current->weekdays[SATURDAY]);
+    EXPECT_EQ(line(1).substr(11, 2), "12");
+}
+
+TEST_F(TamveditEditor, AbandonedEditKeepsTheJob) {
+    write_jobs(2);
+    start();
+    ScreenImage before = tc.screen();
+    tc.keys.type("59");
+    tc.keys.add({KEY_ESC, 'n', ENTER});  // not discontinued: back on the minute field
+    tc.keys.add({KEY_ESC, ENTER});       // discontinued
+    press(ENTER);
+    EXPECT_EQ(tc.keys.remaining(), 0u);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"Discontinue editing current record?  Y",
+                                                     "Discontinue editing current record?  N",
+                                                     "Discontinue editing current record?  Y"}));
+    EXPECT_EQ(editor.jobs.current->minute, " 1");
+    EXPECT_EQ(tc.screen(), before);
+}
+
 TEST_F(TamveditEditor, EditingTheNewFileJobRefusesTwoWildcards) {
     keys({'y', ENTER});  // create
     start();

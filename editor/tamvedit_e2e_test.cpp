@@ -45,8 +45,8 @@ std::string columns(const std::string& line, int col, int count) {
 class TmuxEditor {
 public:
     TmuxEditor(const std::string& dir, const std::string& program)
-        : socket_("tamvedit-e2e-" + std::to_string(getpid())) {
-        std::string command = "cd '" + dir + "' && '" + program + "'; echo EXIT=$?; exec sleep 600";
+        : socket_("tamvedit-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_)) {
+        std::string command = "cd '" + dir + "' && '" + program + "'; echo EXIT=\\$?; exec sleep 600";
         std::string line = tmux() + " -f /dev/null new-session -d -x 80 -y 25 \"" + command +
                            "\" </dev/null >/dev/null 2>&1";
         started_ = std::system(line.c_str()) == 0;
@@ -101,6 +101,7 @@ public:
 
 private:
     std::string tmux() const { return "tmux -L " + socket_; }
+    static inline int sessions_ = 0;
     std::string socket_;
     bool started_ = false;
 };
@@ -178,6 +179,30 @@ TEST(TamveditE2e, CreateAddMoveDeleteAndSaveInATerminal) {
         EXPECT_EQ(screen[0], "Tamvik Schedule Editor v1.10, one of the Tamvik Tools.");
     }
     EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), "30       2    *   *  SuMoTuWeThFrSa  A:\\UTIL\\BACKUP.BAT  /Q\r\n");
+    fs::remove_all(dir);
+}
+
+TEST(TamveditE2e, StartUpEndsOnNoAndOnAnUnreadableFile) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    char name[] = "/tmp/tamvedit-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string dir = name;
+    {
+        TmuxEditor tmux(dir, TAMVEDIT_PATH);
+        ASSERT_TRUE(tmux.started());
+        tmux.wait_for("Create a new one?  N");
+        tmux.keys("Enter");
+        tmux.wait_for("EXIT=0");
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
+    fs::create_directory(dir + "/tamvik.SCH");
+    {
+        TmuxEditor tmux(dir, TAMVEDIT_PATH);
+        ASSERT_TRUE(tmux.started());
+        tmux.wait_at(13, 18, "ERROR!  Unable to open the file TAMVIK.SCH.");
+        tmux.keys("Enter");
+        tmux.wait_for("EXIT=1");
+    }
     fs::remove_all(dir);
 }
 
