@@ -2,6 +2,7 @@
 #include "editor.hpp"
 
 #include "job_form.hpp"
+#include "job_numbers.hpp"
 #include "screen/key_codes.hpp"
 #include "screen/text.hpp"
 #include "screen/toolkit.hpp"
@@ -220,7 +221,7 @@ void draw_job_line(Editor& editor, int row, int n) {
     put_at(row, 11, job.minute);
     put_at(row, 13, job.minute_increment ? "i" : " ");
     put_at(row, 18, job.hour);
-    bool spanned = job.hour_end != "  " && number_of_text(job.hour) != number_of_text(job.hour_end);
+    bool spanned = job.hour_end != "  " && number_of(job.hour) != number_of(job.hour_end);
     if (spanned)
         put_at(row, 20, "-" + job.hour_end);
     else
