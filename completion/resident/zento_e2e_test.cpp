@@ -155,6 +155,26 @@ TEST_F(ZentoResidentE2E, ControlledFromInsideThenRemoved) {
     ASSERT_TRUE(wait_for_text("ZENTO:  NOT INSTALLED")) << pane();
 }
 
+TEST_F(ZentoResidentE2E, SearchesTheDirectoryOfTheForegroundProcess) {
+    fs::create_directory(dir_ / "sub");
+    std::ofstream(dir_ / "sub" / "inner.txt") << "x\n";
+    ASSERT_NO_FATAL_FAILURE(start_zento());
+    // A program of the shell in another directory reads a line: its directory is searched.
+    type("(cd sub && sh -c 'read line; echo \"got $line\"')");
+    keys("Enter");
+    type("inn");
+    ASSERT_TRUE(wait_for_line("inn")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("inner.txt")) << pane();
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("got inner.txt\n$")) << pane();
+    // Back at the prompt the shell's own directory is searched again.
+    type("cat autoe");
+    ASSERT_TRUE(wait_for_line("$ cat autoe")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("$ cat autoexec.bat")) << pane();
+}
+
 TEST_F(ZentoResidentE2E, PassesWindowSizeChangesToTheShell) {
     ASSERT_NO_FATAL_FAILURE(start_zento());
     type("stty size");
