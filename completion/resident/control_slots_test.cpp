@@ -258,12 +258,15 @@ TEST(ZentoResidentSlotNames, NamesAndPlaces) {
     EXPECT_EQ(slot_name(0), "60");
     EXPECT_EQ(slot_name(7), "67");
     EXPECT_EQ(terminal_directory("/d", makedev(136, 5)), "/d/tty-136-5");
+    const char* was = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = was ? was : "";
     ::setenv("XDG_RUNTIME_DIR", "/run/user/7", 1);
     EXPECT_EQ(control_directory(7), "/run/user/7/zento");
     ::setenv("XDG_RUNTIME_DIR", "relative", 1);
     EXPECT_EQ(control_directory(7), "/tmp/zento-7");
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(control_directory(7), "/tmp/zento-7");
+    if (was) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
 }  // namespace
