@@ -68,7 +68,12 @@ protected:
 
     void TearDown() override {
         if (!tmux_.empty() && !dir_.empty()) run(tmux_ + "kill-server");
-        if (!dir_.empty()) fs::remove_all(dir_);
+        // ZENTO, hung up with the server, may still be giving up its slot: retry the removal.
+        for (int tries = 0; !dir_.empty() && tries < 100 && fs::exists(dir_); ++tries) {
+            std::error_code ignored;
+            fs::remove_all(dir_, ignored);
+            if (fs::exists(dir_)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
 
     std::string pane() { return run(tmux_ + "capture-pane -p"); }
