@@ -56,6 +56,8 @@ protected:
     void start(const std::string& program) {
         run(tmux_ + "-f /dev/null new-session -d -x 80 -y 24 -c " + quoted(dir_.string()) + " " +
             quoted(environment() + " " + program));
+        socket_ = run(tmux_ + "display-message -p '#{socket_path}'");
+        if (!socket_.empty() && socket_.back() == '\n') socket_.pop_back();
     }
 
     // ZENTO as the pane's program, with the plain prompt "$ ".
@@ -68,6 +70,7 @@ protected:
 
     void TearDown() override {
         if (!tmux_.empty() && !dir_.empty()) run(tmux_ + "kill-server");
+        if (!socket_.empty()) ::unlink(socket_.c_str());  // tmux leaves its socket behind
         // ZENTO, hung up with the server, may still be giving up its slot: retry the removal.
         for (int tries = 0; !dir_.empty() && tries < 100 && fs::exists(dir_); ++tries) {
             std::error_code ignored;
@@ -110,6 +113,7 @@ protected:
 
     fs::path dir_;
     std::string tmux_;
+    std::string socket_;
 };
 
 TEST_F(ZentoResidentE2E, CtrlSpaceCompletesAUniqueName) {
