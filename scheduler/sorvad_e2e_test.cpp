@@ -164,6 +164,7 @@ TEST(SorvadProcess, StartUpMessagesAndStatuses) {
         Environment environment;
         std::string err;  // without the memory line
         int status;
+        bool verbose_line = false;  // -v: an empty line follows the banner
     };
     const std::vector<Case> cases = {
         {{"?"}, {}, USAGE, 0},
@@ -178,7 +179,7 @@ TEST(SorvadProcess, StartUpMessagesAndStatuses) {
         {{}, {{"CRONTAB", "missing.tab"}}, "Unable to locate CRONTAB\r\n", 1},
         {{}, {{"CRONTAB", "bad.tab"}}, "Syntax: 'bad line'\r\n", 1},
         {{"-cfoo", "bad.tab"}, {}, "Syntax: 'bad line'\r\n", 1},
-        {{"/v", "-verbose", "-c", "empty.tab"}, {}, "CRONTAB is empty\r\n", 1},
+        {{"/v", "-verbose", "-c", "empty.tab"}, {}, "CRONTAB is empty\r\n", 1, true},
         {{"-c", "feb.tab"}, {}, "'FEB' : illegal date\r\n", 1},
         {{"-c", "wp.tab"}, {{"CRONPIF", pif}}, "File '" + pif + "/WP-pif.dvp' not found\r\n", 1},
         {{"-c", "wp.tab"}, {{"CRONPIF", pif + "/"}}, "File '" + pif + "/WP-pif.dvp' not found\r\n", 1},
@@ -199,8 +200,7 @@ TEST(SorvadProcess, StartUpMessagesAndStatuses) {
         for (const std::string& a : c.arguments) shown += " '" + a + "'";
         EXPECT_EQ(outcome.status, c.status) << shown;
         EXPECT_EQ(without_memory_line(outcome.err), c.err) << shown;
-        bool verbose = shown.find("v'") != std::string::npos && c.status == 1 && c.err.find("empty") != std::string::npos;
-        EXPECT_EQ(outcome.out, verbose ? banner() + "\r\n" : banner()) << shown;
+        EXPECT_EQ(outcome.out, c.verbose_line ? banner() + "\r\n" : banner()) << shown;
     }
 }
 
