@@ -59,6 +59,7 @@ Outcome run(const TempDir& dir, const std::vector<std::string>& command, Environ
     std::string err_path = combined ? out_path : dir.file(".err");
     pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);  // a group of its own, so that a wrapper such as faketime ends with it
         if (chdir(dir.path().c_str()) != 0) _exit(126);
         int in = open("/dev/null", O_RDONLY);
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -69,16 +70,17 @@ Outcome run(const TempDir& dir, const std::vector<std::string>& command, Environ
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    setpgid(pid, pid);  // also here, so that the group exists before any kill below
     Outcome outcome;
     int status = 0;
     if (stop) {
         poll_until(stop);
-        kill(pid, SIGTERM);
+        kill(-pid, SIGTERM);
         waitpid(pid, &status, 0);
     } else {
         bool ended = poll_until([&] { return waitpid(pid, &status, WNOHANG) == pid; });
         if (!ended) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             waitpid(pid, &status, 0);
         } else if (WIFEXITED(status)) {
             outcome.status = WEXITSTATUS(status);
