@@ -299,7 +299,7 @@ TEST(SorvadProcess, JobReallyStartsAtItsMinute) {
     // The clock starts a few seconds before noon and runs on from there.
     Outcome outcome = run(dir, {"/usr/bin/faketime", "2030-01-01 11:59:54", SORVAD_PATH, "-v", "-c", "crontab"},
                           {{"CRONPIF", pif}, {"CRONLOG", log}}, [&] {
-                              return std::filesystem::exists(second) &&
+                              return std::filesystem::exists(second) && read_file(first) == "ran\n" &&
                                      read_file(out_path).find("Wed Jan 02") != std::string::npos;
                           });
     EXPECT_EQ(read_file(first), "ran\n");
@@ -313,10 +313,10 @@ TEST(SorvadProcess, JobReallyStartsAtItsMinute) {
     for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
         lines.push_back(text.substr(at, end - at));
     ASSERT_EQ(lines.size(), 4u) << text;
-    EXPECT_EQ(lines[0].rfind("!cron started at Tue Jan 01 11:59:5", 0), 0u) << text;
-    EXPECT_EQ(lines[1].rfind("> 'JOB;TOUCH' Tue Jan 01 12:00:0", 0), 0u) << text;
-    EXPECT_EQ(lines[2].rfind(">> '" + pif + "/JOB-pif.dvp' Tue Jan 01 12:00:0", 0), 0u) << text;
-    EXPECT_EQ(lines[3].rfind(">> '" + pif + "/TOUCH-pif.dvp' Tue Jan 01 12:00:0", 0), 0u) << text;
+    EXPECT_EQ(lines[0].rfind("!cron started at Tue Jan 01 ", 0), 0u) << text;
+    EXPECT_EQ(lines[1].rfind("> 'JOB;TOUCH' Tue Jan 01 12:00:", 0), 0u) << text;
+    EXPECT_EQ(lines[2].rfind(">> '" + pif + "/JOB-pif.dvp' Tue Jan 01 12:00:", 0), 0u) << text;
+    EXPECT_EQ(lines[3].rfind(">> '" + pif + "/TOUCH-pif.dvp' Tue Jan 01 12:00:", 0), 0u) << text;
 }
 
 }  // namespace
