@@ -1,0 +1,34 @@
+// libFuzzer harness: crontab lines and whole tables through the parser, next-run search and load.
+#include "crontab_parser.hpp"
+#include "fatal.hpp"
+#include "next_run.hpp"
+#include "schedule.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+class EpochClock : public sorvad::Clock {
+public:
+    std::int64_t now() const override { return 1700000000; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static bool zone_set = (setenv("TZ", "EST5EDT", 1), true);
+    (void)zone_set;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    sorvad::ParseContext context{"/pif/", [](const std::string&) { return true; }};
+    try {
+        if (auto entry = sorvad::parse_crontab_line(text, context)) sorvad::compute_next_run(*entry, 1700000000);
+    } catch (const sorvad::Fatal&) {
+    }
+    try {
+        EpochClock clock;
+        sorvad::load_crontab_text(text, context, clock);
+    } catch (const sorvad::Fatal&) {
+    }
+    return 0;
+}
