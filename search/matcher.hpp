@@ -13,8 +13,9 @@ namespace fyndex {
 inline constexpr std::ptrdiff_t MATCH_PADDING = 128;
 
 // Which inner loop find_next uses; tests pin each one in turn (the default picks the best the
-// processor has).
-enum class MatcherPath { best, sse2, portable };
+// processor has, checked at run time). `step_by_step` is the literal Boyer-Moore loop, one
+// alignment at a time, kept as the reference the fast paths are compared with.
+enum class MatcherPath { best, sse2, portable, step_by_step };
 void set_matcher_path(MatcherPath path);
 
 // At the start of every input: every entry resumes at the buffer start, nothing pending.
@@ -23,7 +24,8 @@ void reset_scan(PatternSet& set);
 // Looks for the entry's next occurrence that begins at or after `resume` and ends at or
 // before `last`: the leftmost one, which is the occurrence the Boyer-Moore search with the
 // entry's tables finds. On success `resume` is the byte after the occurrence; on failure it
-// is the first alignment that did not fit in the window (never moved backwards).
+// is the alignment at which the Boyer-Moore search, shifting by its tables from `resume`,
+// leaves the window (the first alignment of its chain that does not fit), exactly.
 // A pattern of length 0 occurs at `resume` whenever a byte is left in the window.
 bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last);
 

@@ -5,6 +5,7 @@
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 
 namespace fyndex {
@@ -37,8 +38,8 @@ protected:
 };
 
 // The fast search finds exactly the Boyer-Moore occurrences from any resume point and any
-// window end; after a failure it resumes at the first alignment that did not fit, which is
-// never later than where the Boyer-Moore search resumes (so nothing is skipped).
+// window end, and after a failure resumes exactly where the Boyer-Moore search leaves the
+// window. Texts are long enough for the chains started near the window's end to be used.
 TEST_P(FyndexFindNext, SameOccurrencesAsBoyerMoore) {
     std::mt19937 rng(777);
     const std::string alphabets[] = {"ab", "ab\n", "a\x80\xff\n", "abcdefghijklmnopqrstuvwxyz \n", "aab"};
@@ -50,7 +51,7 @@ TEST_P(FyndexFindNext, SameOccurrencesAsBoyerMoore) {
             do c = pick();
             while (c == '\n');
         }
-        std::string text(rng() % 300, 'a');
+        std::string text(rng() % (round % 3 == 0 ? 3000 : 300), 'a');
         for (char& c : text) c = pick();
         PatternSet set;
         add_patterns(set, pattern);
@@ -66,18 +67,63 @@ TEST_P(FyndexFindNext, SameOccurrencesAsBoyerMoore) {
             bool want = testing::find_next_model(model, buffer.data(), last);
             bool got = find_next(fast, buffer.data(), last);
             ASSERT_EQ(got, want) << "pattern '" << pattern << "' text '" << text << "' last " << last;
-            if (!got) {
-                EXPECT_LE(fast.resume, model.resume);
-                EXPECT_EQ(fast.resume, std::max(before, last - fast.length + 2));
-                break;
+            ASSERT_EQ(fast.resume, model.resume) << "pattern '" << pattern << "' text '" << text << "' last " << last
+                                                 << " from " << before;
+            if (!got) break;
+        }
+    }
+}
+
+// Where no occurrence is found: long stretches, patterns up to and past 64 bytes, and periodic
+// texts whose chains never meet (so the chain is followed whole).
+TEST_P(FyndexFindNext, ExitFromTheWindowIsExactlyTheBoyerMooreOne) {
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text, pattern;
+        switch (round % 4) {
+        case 0:
+        case 1: {  // random letters; the pattern rarely occurs
+            const std::string alphabet = round % 4 == 0 ? "etaoinshrdlu \n" : "ab\x80\xff";
+            text.resize(500 + rng() % 6000);
+            for (char& c : text) c = alphabet[rng() % alphabet.size()];
+            pattern.resize(1 + rng() % 70);
+            for (char& c : pattern) c = alphabet[rng() % (alphabet.size() - 1)];
+            if (round % 8 == 4) {  // one that occurs
+                pattern = text.substr(rng() % (text.size() - pattern.size()), pattern.size());
+                std::replace(pattern.begin(), pattern.end(), '\n', ' ');
             }
-            ASSERT_EQ(fast.resume, model.resume) << "pattern '" << pattern << "' text '" << text << "'";
+            break;
+        }
+        case 2:  // strides that keep chains apart: 'ab' over 'bbbb...'
+            text.assign(100 + rng() % 5000, 'b');
+            pattern = std::string(1 + rng() % 5, 'a') + std::string(1 + rng() % 3, 'b');
+            break;
+        default:  // a periodic text and pattern
+            for (std::size_t n = 100 + rng() % 5000; text.size() < n;) text += "abaab";
+            pattern = std::string("abaab").substr(0, 2 + rng() % 4) + "b";
+            break;
+        }
+        PatternSet set;
+        add_patterns(set, pattern);
+        PatternEntry fast = *set.entries[0];
+        PatternEntry model = fast;
+        auto buffer = testing::padded(text);
+        const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(text.size());
+        const std::ptrdiff_t last = size - 1 - static_cast<std::ptrdiff_t>(rng() % 50);
+        fast.resume = model.resume = static_cast<std::ptrdiff_t>(rng() % 200);
+        for (;;) {
+            bool want = testing::find_next_model(model, buffer.data(), last);
+            bool got = find_next(fast, buffer.data(), last);
+            ASSERT_EQ(got, want) << "round " << round;
+            ASSERT_EQ(fast.resume, model.resume) << "round " << round << " pattern '" << pattern << "'";
+            if (!got) break;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FyndexFindNext,
-                         ::testing::Values(MatcherPath::best, MatcherPath::sse2, MatcherPath::portable));
+                         ::testing::Values(MatcherPath::best, MatcherPath::sse2, MatcherPath::portable,
+                                           MatcherPath::step_by_step));
 
 TEST(FyndexScan, PassOrderGivesEachPatternOneLinePerPass) {
     // The cat/dog example: line 2 for 'cat', line 1 for 'dog', line 3 for 'cat', line 2 for 'dog'.

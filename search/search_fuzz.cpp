@@ -1,5 +1,5 @@
-// libFuzzer target: pattern lists and inputs through the stream search, checked against a
-// straightforward model of the lines it must print.
+// libFuzzer target: pattern lists and inputs through the stream search, checked against the
+// search done one alignment at a time (lines, their order, resume points).
 #include "test_support.hpp"
 
 #include <cstdint>
@@ -33,12 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         line = c == '\n' ? 0 : line + 1;
         if (line + longest + 1 >= 8192) return 0;
     }
+    // The exact order and resume points of the search done one alignment at a time; the
+    // model's lines are those of a plain line-by-line search, each as often.
+    const testing::ModelStream model = testing::model_stream(g.patterns, g.input, whole_line);
+    if (testing::split_records(result.out) != model.records || result.resumes != model.resumes ||
+        result.status != (model.records.empty() ? 1 : 0))
+        std::abort();
     std::vector<std::string> want = testing::model_records(g, whole_line);
-    std::vector<std::string> got = testing::split_records(result.out);
-    if (g.patterns.size() > 1) {
-        std::sort(want.begin(), want.end());
-        std::sort(got.begin(), got.end());
-    }
-    if (got != want || result.status != (want.empty() ? 1 : 0)) std::abort();
+    std::vector<std::string> got = model.records;
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    if (got != want) std::abort();
     return 0;
 }

@@ -217,49 +217,78 @@ TEST(FyndexStream, ReadErrorIsFatal) {
     }
 }
 
-// ---- differential test against a straightforward model ----
+// ---- differential test against the step-by-step model ----
 
-testing::Generated generate(std::mt19937& rng, int max_patterns, std::size_t max_line) {
-    const std::string alphabet = "ab\x80\xff c";
+// Random pattern sets (bytes 0x80-0xFF, empty, overlapping and periodic patterns) and inputs
+// of many loads with random line lengths, some lines holding planted patterns.
+testing::Generated generate(std::mt19937& rng, int max_patterns, std::size_t max_line, bool many) {
+    const std::string alphabet = many ? "abcde\x80\xff " : "ab\x80\xff c";
     auto pick = [&] { return alphabet[rng() % alphabet.size()]; };
     testing::Generated g;
     int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(max_patterns));
     for (int i = 0; i < n; ++i) {
-        std::string p(rng() % 6 == 0 ? 0 : 1 + rng() % 5, 'a');
-        for (char& c : p) c = pick();
+        std::string p;
+        switch (rng() % 8) {
+        case 0:  // periodic
+            for (std::size_t k = 1 + rng() % 3, length = k + rng() % 12; p.size() < length;) p += alphabet[(p.size() % k) * 3 % alphabet.size()];
+            break;
+        case 1:  // overlapping an earlier pattern
+            if (!g.patterns.empty() && !g.patterns.back().empty()) {
+                const std::string& q = g.patterns.back();
+                p = q.substr(rng() % q.size()) + std::string(rng() % 3, pick());
+                break;
+            }
+            [[fallthrough]];
+        default:
+            p.assign(rng() % 6 == 0 ? 0 : 1 + rng() % (many ? 14 : 5), 'a');
+            for (char& c : p) c = pick();
+        }
+        if (many && p.empty()) p = "e";  // an empty pattern would print every line
         g.patterns.push_back(p);
     }
-    std::size_t lines = rng() % 600;
+    std::size_t lines = many ? 800 + rng() % 2000 : rng() % 600;
     for (std::size_t i = 0; i < lines; ++i) {
         std::size_t length = rng() % 10 == 0 ? rng() % max_line : rng() % 40;
         for (std::size_t k = 0; k < length; ++k) g.input += pick();
+        if (many && rng() % 20 == 0) g.input += g.patterns[rng() % g.patterns.size()];
         if (i + 1 < lines || rng() % 2 == 0) g.input += '\n';
     }
     return g;
 }
 
-TEST(FyndexDifferential, RandomPatternSetsAndInputsGiveTheModelsLines) {
-    std::mt19937 rng(2024);
-    for (int round = 0; round < 400; ++round) {
-        testing::Generated g = generate(rng, 12, 3000);
-        bool whole_line = round % 4 == 3;
-        std::size_t chunk = 1 + rng() % 9000;
+class FyndexDifferential : public ::testing::TestWithParam<MatcherPath> {
+protected:
+    void SetUp() override { set_matcher_path(GetParam()); }
+    void TearDown() override { set_matcher_path(MatcherPath::best); }
+};
+
+// The printed lines in their exact order, the status, and every entry's resume point at the
+// start of every load are those of the search done one alignment at a time.
+TEST_P(FyndexDifferential, OutputAndResumePointsAreTheStepByStepSearchs) {
+    std::mt19937 rng(2024 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 100; ++round) {
+        const bool many = round % 2 == 1;
+        testing::Generated g = generate(rng, many ? 100 : 12, 3000, many);
+        const bool whole_line = round % 4 == 2;
+        const std::size_t chunk = 1 + rng() % 9000;
         auto r = run_stream(testing::joined(g.patterns), g.input, with(whole_line ? "nx" : "n"), chunk);
+        const testing::ModelStream model = testing::model_stream(g.patterns, g.input, whole_line);
+        const std::vector<std::string> got = testing::split_records(r.out);
+        ASSERT_EQ(r.status, model.records.empty() ? 1 : 0) << "round " << round;
+        ASSERT_EQ(got, model.records) << "round " << round;
+        ASSERT_EQ(r.resumes, model.resumes) << "round " << round;
+        // The model itself: the lines of a plain line-by-line search, each as often.
         std::vector<std::string> want = testing::model_records(g, whole_line);
-        std::vector<std::string> got = testing::split_records(r.out);
-        EXPECT_EQ(r.status, want.empty() ? 1 : 0);
-        // One pattern, or an input that fits in one load: the exact order. Otherwise the same
-        // lines, each as often.
-        bool one_window = g.input.size() < 8000 && (g.input.empty() || g.input.back() == '\n');
-        if (g.patterns.size() == 1 || one_window) {
-            ASSERT_EQ(got, want) << "round " << round;
-        } else {
-            std::sort(got.begin(), got.end());
-            std::sort(want.begin(), want.end());
-            ASSERT_EQ(got, want) << "round " << round;
-        }
+        std::vector<std::string> sorted = model.records;
+        std::sort(want.begin(), want.end());
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted, want) << "round " << round;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, FyndexDifferential,
+                         ::testing::Values(MatcherPath::best, MatcherPath::sse2, MatcherPath::portable,
+                                           MatcherPath::step_by_step));
 
 }  // namespace
 }  // namespace fyndex

@@ -60,21 +60,36 @@ inline std::vector<unsigned char> padded(const std::string& text) {
     return bytes;
 }
 
-// Input from a string, delivered `chunk` bytes at most per read.
+// Every entry's resume point, noted at the start of each buffer load; a load that is read in
+// several pieces notes it once (equal neighbours are merged).
+using ResumeTrace = std::vector<std::vector<std::ptrdiff_t>>;
+
+inline void note_resumes(const PatternSet& set, ResumeTrace& trace) {
+    std::vector<std::ptrdiff_t> now;
+    for (int i = 0; i < set.count; ++i) now.push_back(set.entries[static_cast<std::size_t>(i)]->resume);
+    if (trace.empty() || trace.back() != now) trace.push_back(std::move(now));
+}
+
+// Input from a string, delivered `chunk` bytes at most per read; when `watched` is given, its
+// resume points are noted at every read.
 class StringSource : public InputSource {
 public:
-    explicit StringSource(std::string text, std::size_t chunk = 1 << 20) : text_(std::move(text)), chunk_(chunk) {}
+    explicit StringSource(std::string text, std::size_t chunk = 1 << 20, const PatternSet* watched = nullptr)
+        : text_(std::move(text)), chunk_(chunk), watched_(watched) {}
     ssize_t read(char* dst, std::size_t cap) override {
+        if (watched_) note_resumes(*watched_, trace);
         std::size_t n = std::min({cap, chunk_, text_.size() - at_});
         std::memcpy(dst, text_.data() + at_, n);
         at_ += n;
         return static_cast<ssize_t>(n);
     }
     std::size_t consumed() const { return at_; }
+    ResumeTrace trace;
 
 private:
     std::string text_;
     std::size_t chunk_;
+    const PatternSet* watched_;
     std::size_t at_ = 0;
 };
 
@@ -106,6 +121,7 @@ struct StreamResult {
     int status = 0;
     std::string out;
     std::int64_t match_count = 0;
+    ResumeTrace resumes;  // every entry's resume at the start of each load
 };
 
 inline StreamResult run_stream(const std::string& patterns, const std::string& input, RunSettings settings = {},
@@ -117,11 +133,12 @@ inline StreamResult run_stream(const std::string& patterns, const std::string& i
     RunState run;
     run.settings = settings;
     run.out = &output.writer();
-    StringSource source(input, chunk);
+    StringSource source(input, chunk, &set);
     StreamResult result;
     result.status = search_stream(set, source, buffer, run);
     result.out = output.text();
     result.match_count = run.match_count;
+    result.resumes = std::move(source.trace);
     return result;
 }
 
@@ -165,6 +182,60 @@ inline std::vector<std::string> model_records(const Generated& g, bool whole_lin
             if (!lines[k].empty()) records.push_back(lines[k]);
         }
         if (!any) return records;
+    }
+}
+
+// The whole stream search as first written, one alignment at a time: 8192-byte loads, the
+// window up to the last newline, passes over the patterns in index order, the kept tail from
+// the line of the earliest resume point. Gives the records printed under -n, in order, and
+// the resume trace. Lines must be short enough for the buffer (no line in pieces).
+struct ModelStream {
+    std::vector<std::string> records;
+    ResumeTrace resumes;
+};
+
+inline ModelStream model_stream(const std::vector<std::string>& patterns, const std::string& input, bool whole_line) {
+    PatternSet set;
+    add_patterns(set, joined(patterns));
+    std::vector<PatternEntry*> entries(set.entries.begin(), set.entries.begin() + set.count);
+    ModelStream model;
+    std::string buf;
+    std::size_t at = 0;
+    std::int64_t base = 0;
+    for (;;) {
+        note_resumes(set, model.resumes);
+        const std::size_t got = std::min<std::size_t>(8192 - buf.size(), input.size() - at);
+        buf.append(input, at, got);
+        at += got;
+        const auto data = reinterpret_cast<const unsigned char*>(buf.data());
+        std::ptrdiff_t last = static_cast<std::ptrdiff_t>(buf.size()) - 1;
+        if (got != 0 && buf.rfind('\n') != std::string::npos) last = static_cast<std::ptrdiff_t>(buf.rfind('\n'));
+        for (bool found = true; found;) {
+            found = false;
+            for (PatternEntry* e : entries) {
+                const bool hit = e->length == 0 ? e->resume <= last : find_next_model(*e, data, last);
+                if (!hit) continue;
+                found = true;
+                const std::ptrdiff_t match_start = e->resume - e->length;
+                const std::size_t nl_before = match_start == 0 ? std::string::npos : buf.rfind('\n', static_cast<std::size_t>(match_start - 1));
+                const std::ptrdiff_t start = nl_before == std::string::npos ? 0 : static_cast<std::ptrdiff_t>(nl_before) + 1;
+                std::ptrdiff_t end = static_cast<std::ptrdiff_t>(buf.find('\n', static_cast<std::size_t>(match_start)));
+                const bool has_newline = end >= 0 && end <= last;
+                if (!has_newline) end = last;
+                e->resume = end + 1;
+                const std::string bare = buf.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + (has_newline ? 0 : 1)));
+                if (!whole_line || static_cast<std::ptrdiff_t>(bare.size()) == e->length)
+                    model.records.push_back(std::to_string(base + end + 1) + ": " + bare + "\r\n");
+            }
+        }
+        if (got == 0) return model;
+        std::ptrdiff_t earliest = static_cast<std::ptrdiff_t>(buf.size()) - 1;
+        for (PatternEntry* e : entries) earliest = std::min(earliest, e->resume);
+        const std::size_t nl = buf.rfind('\n', static_cast<std::size_t>(earliest));
+        const std::ptrdiff_t tail = nl == std::string::npos ? earliest : static_cast<std::ptrdiff_t>(nl) + 1;
+        buf.erase(0, static_cast<std::size_t>(tail));
+        for (PatternEntry* e : entries) e->resume = std::max<std::ptrdiff_t>(e->resume - tail, 0);
+        base += tail;
     }
 }
 
