@@ -23,7 +23,7 @@ public:
 // The host's own scheduler: always present, sleeps on the real-time clock, spawns processes.
 class HostMultitasker : public Multitasker {
 public:
-    // `environment_drops` names a variable (such as a TZ set by the scheduler itself) that the
+    // `environment_drop` names a variable (such as a TZ set by the scheduler itself) that the
     // started programs do not inherit; empty for none.
     explicit HostMultitasker(const char* environment_drop = nullptr) : environment_drop_(environment_drop) {}
     bool dv_present() override { return true; }
