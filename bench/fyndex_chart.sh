@@ -42,7 +42,10 @@ set offsets 0, 0, graph 0.12, 0
 set xrange [-0.6:${sets} - 0.4]
 set grid ytics
 set key top right
+# Two bars per set with a gap of one bar: they stand at the set's place -1/6 and +1/6.
 plot "$work/rows.dat" using 2:xtic(1) title "fyndex" linecolor rgb "#2b6cb0", \
-     "" using 3 title "grep -F" linecolor rgb "#a0aec0"
+     "" using 3 title "grep -F" linecolor rgb "#a0aec0", \
+     "" using (\$0 - 1./6):2:(sprintf("%d", \$2)) with labels offset 0,0.7 notitle, \
+     "" using (\$0 + 1./6):3:(sprintf("%d", \$3)) with labels offset 0,0.7 notitle
 PLOT
 echo "chart written to $chart"
