@@ -28,10 +28,16 @@ bool take_increment(std::string& token) {
     return true;
 }
 
+// A number in two characters. A wider one keeps its last two digits, written as that number
+// would be ("00" of 100 as " 0"), so that the line reads back to the same field.
+std::string two_characters(std::string_view token) {
+    return format_number(number_of(format_number(number_of(token), 2)), 2);
+}
+
 // " *" for a token starting with "*", else its number in two characters.
 std::string short_value(std::string_view token) {
     if (!token.empty() && token[0] == '*') return " *";
-    return format_number(number_of(token), 2);
+    return two_characters(token);
 }
 
 }  // namespace
@@ -75,7 +81,7 @@ JobRecord parse_job_line(std::string_view raw) {
     job.minute = short_value(minute);
     job.hour_increment = take_increment(hour);
     job.hour = short_value(hour);
-    job.hour_end = format_number(number_of(hour_end), 2);
+    job.hour_end = two_characters(hour_end);
     // A span cannot be incremented, and the writer's "i" after a short span would stand apart as
     // a token of its own and shift every later field on the next reading.
     if (hours_spanned_in_file(job)) job.hour_increment = false;

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written = tamvedit::schedule_text(list);
     tamvedit::JobList again;
     if (tamvedit::load_schedule_text(written, again) != list.count) std::abort();
+    if (tamvedit::schedule_text(again) != written) std::abort();  // the same records again
     for (const tamvedit::JobRecord* a = list.head; a != nullptr; a = a->next) {
         std::string line = tamvedit::format_job_line(*a);
         if (line.size() > 167 || line.size() < 39) std::abort();

@@ -71,6 +71,8 @@ const LineCase LOAD_CASES[] = {
      "A:X.BAT", ""},
     {"negative", "-5 -1 -2 -3 Mo A:X.BAT", "-5", false, " 0", " 1", false, "-2", "-3", "NYNNNNN",
      "A:X.BAT", ""},
+    {"wide_numbers_read_back_alike", "100 2-105 300 4007 Mo A:X.BAT", " 0", false, " 2", " 5",
+     false, " 0", " 7", "NYNNNNN", "A:X.BAT", ""},
     {"line_end_cut", "1 2 3 4 Tu A:X.BAT p\r\n", " 1", false, " 2", " 2", false, " 3", " 4",
      "NNYNNNN", "A:X.BAT", "p"},
     {"exe_70", "1 2 3 4 Tu " + std::string(70, 'e') + " q", " 1", false, " 2", " 2", false, " 3",
