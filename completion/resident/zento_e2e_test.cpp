@@ -140,6 +140,14 @@ TEST_F(ZentoResidentE2E, SecondPressListsAndRedrawsThePromptLine) {
     ASSERT_TRUE(wait_for_text("$ ls foobar.txt\nfoobar.txt\n$")) << pane();
 }
 
+TEST_F(ZentoResidentE2E, KeysTypedRightAfterTheHotKeyFollowItsText) {
+    ASSERT_NO_FATAL_FAILURE(start_zento());
+    type("ls fo");
+    ASSERT_TRUE(wait_for_line("$ ls fo")) << pane();
+    keys("C-Space r . t x t Enter");  // one burst: the hot key, then more keys
+    ASSERT_TRUE(wait_for_text("$ ls foobar.txt\nfoobar.txt\n$")) << pane();
+}
+
 TEST_F(ZentoResidentE2E, ControlledFromInsideThenRemoved) {
     ASSERT_NO_FATAL_FAILURE(start_zento());
     type("ZENTO sleep");
