@@ -249,6 +249,24 @@ TEST_F(TamveditEditor, EditStoresIntoTheSelectedJobAndRedrawsItsLine) {
     EXPECT_EQ(tc.screen().at(4, 10).attr, 0x1B);
 }
 
+TEST_F(TamveditEditor, ParametersTypedAfterBlanksAreStoredAsTheFileReadsThemBack) {
+    write_jobs(1);
+    start();
+    for (int i = 0; i < 15; ++i) tc.keys.add(ENTER);  // through to the executable
+    tc.keys.add(ENTER);                               // its access warning
+    tc.keys.type("  -a b");
+    tc.keys.add(ENTER);
+    press(ENTER);
+    EXPECT_EQ(tc.keys.remaining(), 0u);
+    EXPECT_EQ(editor.jobs.current->parameters, pad_right("-a b", 64));
+    ASSERT_TRUE(save_schedule(editor));
+    std::string text;
+    ASSERT_TRUE(read_schedule_file(dir + "/TAMVIK.SCH", text));
+    JobList again;
+    load_schedule_text(text, again);
+    EXPECT_EQ(schedule_text(again), schedule_text(editor.jobs));
+}
+
 TEST_F(TamveditEditor, FormMovesBackWithUpAndChecksOnTheWay) {
     write_jobs(1);
     start();

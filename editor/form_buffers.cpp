@@ -36,7 +36,10 @@ void store_form_buffers(const FormBuffers& form, JobRecord& job) {
     job.hour_increment = form.hour_increment == "Y";
     for (std::size_t d = 0; d < form.weekdays.size(); ++d) job.weekdays[d] = form.weekdays[d] == "Y";
     job.executable = pad_right(form.executable, LONG_FIELD);
-    job.parameters = pad_right(form.parameters, LONG_FIELD);
+    // The file separates the parameters from the program by blanks, so leading blanks could not
+    // be read back: the job keeps the parameters without them, as a save and a load would.
+    const std::size_t first = form.parameters.find_first_not_of(' ');
+    job.parameters = pad_right(first == std::string::npos ? "" : form.parameters.substr(first), LONG_FIELD);
 }
 
 }  // namespace tamvedit
