@@ -2,6 +2,8 @@
 // compares), line resolution and scan-state moves.
 #include "matcher.hpp"
 
+#include "chain_exit.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -113,69 +115,6 @@ std::ptrdiff_t leftmost(const unsigned char* buffer, std::ptrdiff_t from, std::p
 #endif
 }
 
-// ---- where the Boyer-Moore search leaves the window ----
-//
-// The search moves along a chain of alignments: from an alignment that is no occurrence it
-// compares from the pattern's last byte back to the first mismatch j and moves on by
-// j + max(bad_char, good_suffix[j]) - (m - 1), 1 to m bytes. The step depends only on the
-// bytes under the alignment, so two chains that meet run together from there on. When the
-// vector search has found no occurrence up to the window's last alignment, the chain's exit
-// (its first alignment that does not fit) is found from a few chains started near the end.
-
-// The alignment after `a`, one that fits in the window and is no occurrence. (Were it one,
-// the comparison would stop at position 0 all the same: nothing outside it is read.)
-inline std::ptrdiff_t next_alignment(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a) {
-    const unsigned char* t = buffer + a;
-    std::ptrdiff_t j = e.length - 1;
-    while (j > 0 && t[j] == e.text[j]) --j;
-    const std::uint32_t shift = std::max(e.bad_char[t[j]], e.good_suffix[static_cast<std::size_t>(j)]);
-    return a + j + static_cast<std::ptrdiff_t>(shift) - (e.length - 1);
-}
-
-// Follows the chain from `a` to its first alignment past `last_start`.
-std::ptrdiff_t walk_chain(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
-                          std::ptrdiff_t last_start) {
-    while (a <= last_start) a = next_alignment(e, buffer, a);
-    return a;
-}
-
-// A chain that passes an alignment before q next lands on one of q .. q + m - 1 (a step is at
-// most m). Starts a chain on each of them (m <= 64: bit k of `chains` is a chain at lo + k),
-// always advances the earliest and lets chains that meet merge. Once one is left, it is the
-// chain through all of them: returns its exit. Returns -1 when several are still apart at the
-// window's end.
-std::ptrdiff_t merged_chain_exit(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t q,
-                                 std::ptrdiff_t last_start) {
-    const std::ptrdiff_t m = e.length;
-    std::uint64_t chains = m == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << m) - 1;
-    std::ptrdiff_t lo = q;
-    while (chains != 1) {
-        if (lo > last_start) return -1;
-        const std::ptrdiff_t step = next_alignment(e, buffer, lo) - lo;
-        chains = (chains >> 1) | (std::uint64_t{1} << (step - 1));
-        const int gap = __builtin_ctzll(chains);
-        lo += 1 + gap;
-        chains >>= gap;
-    }
-    return walk_chain(e, buffer, lo, last_start);
-}
-
-// The exit of the chain that starts at `known`, given that no occurrence begins between
-// `known` and `last_start`. Tries chains started closer to the end first (they usually merge
-// within a few steps); falls back on following the chain whole.
-std::ptrdiff_t chain_exit(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t known,
-                          std::ptrdiff_t last_start) {
-    const std::ptrdiff_t m = e.length;
-    if (m <= 64) {
-        for (std::ptrdiff_t reach = 8 * m + 64;; reach *= 8) {
-            const std::ptrdiff_t q = last_start - reach;
-            if (q <= known) break;
-            if (const std::ptrdiff_t exit = merged_chain_exit(e, buffer, q, last_start); exit >= 0) return exit;
-        }
-    }
-    return walk_chain(e, buffer, known, last_start);
-}
-
 // The Boyer-Moore search one alignment at a time, exactly as the tables drive it.
 bool find_next_step_by_step(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last) {
     const std::ptrdiff_t m = e.length;
@@ -204,19 +143,32 @@ bool find_next_step_by_step(PatternEntry& e, const unsigned char* buffer, std::p
 
 void set_matcher_path(MatcherPath path) { matcher_path = path; }
 
-bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last) {
+bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, ExitBatch* exits) {
     const std::ptrdiff_t m = e.length;
     if (m == 0) return e.resume <= last;
     if (matcher_path == MatcherPath::step_by_step) return find_next_step_by_step(e, buffer, last);
     const std::ptrdiff_t last_start = last - m + 1;
     if (e.resume > last_start) return false;
     const std::ptrdiff_t at = leftmost(buffer, e.resume, last_start, e);
-    if (at < 0) {
-        e.resume = chain_exit(e, buffer, e.resume, last_start);
-        return false;
+    if (at >= 0) {
+        e.resume = at + m;
+        return true;
     }
-    e.resume = at + m;
-    return true;
+    ExitRequest request{&e, e.resume, last_start};
+    if (exits) {
+        // Until the batch is settled, `resume` is the first alignment past the window: no
+        // later than the exit, and no occurrence begins between the two.
+        e.resume = last_start + 1;
+        exits->requests[static_cast<std::size_t>(exits->count++)] = request;
+    } else {
+        settle_exits(buffer, &request, 1);
+    }
+    return false;
+}
+
+void settle(ExitBatch& exits, const unsigned char* buffer) {
+    settle_exits(buffer, exits.requests.data(), exits.count);
+    exits.count = 0;
 }
 
 LineSpan resolve_line(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last,

@@ -1,7 +1,10 @@
 // The search of each pattern over a window of the input buffer, and the window scan.
 #pragma once
 
+#include "chain_exit.hpp"
 #include "pattern_set.hpp"
+
+#include <array>
 
 #include <cstddef>
 
@@ -18,6 +21,12 @@ inline constexpr std::ptrdiff_t MATCH_PADDING = 128;
 enum class MatcherPath { best, sse2, portable, step_by_step };
 void set_matcher_path(MatcherPath path);
 
+// Entries whose search failed in a window, waiting for their exact resume point.
+struct ExitBatch {
+    std::array<ExitRequest, MAX_PATTERNS> requests{};
+    int count = 0;
+};
+
 // At the start of every input: every entry resumes at the buffer start, nothing pending.
 void reset_scan(PatternSet& set);
 
@@ -27,7 +36,12 @@ void reset_scan(PatternSet& set);
 // is the alignment at which the Boyer-Moore search, shifting by its tables from `resume`,
 // leaves the window (the first alignment of its chain that does not fit), exactly.
 // A pattern of length 0 occurs at `resume` whenever a byte is left in the window.
-bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last);
+// With `exits`, a failure's exit is only noted there (for `settle`, which finds several
+// together faster); meanwhile `resume` is the first alignment that does not fit.
+bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, ExitBatch* exits = nullptr);
+
+// Sets the exact `resume` of every entry noted in the batch, and empties it.
+void settle(ExitBatch& exits, const unsigned char* buffer);
 
 // The line that holds a pending match: [start, end], end being its newline or `last`.
 struct LineSpan {
@@ -52,22 +66,30 @@ bool scan_window(PatternSet& set, const unsigned char* buffer, std::ptrdiff_t la
                  Accept&& accept) {
     // An entry whose search has failed in this window fails again at once in later passes
     // (its `resume` no longer moves), so it is left out of them.
+    // The exact resume points of failed entries are found together at the end.
     bool exhausted[MAX_PATTERNS] = {};
+    ExitBatch exits;
     for (;;) {
         bool found = false;
         for (int i = 0; i < set.count; ++i) {
             if (exhausted[i]) continue;
             PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
-            if (!e.pending) e.pending = find_next(e, buffer, last);
+            if (!e.pending) e.pending = find_next(e, buffer, last, &exits);
             if (!e.pending) {
                 exhausted[i] = true;
                 continue;
             }
             found = true;
             LineSpan line = resolve_line(e, buffer, last, whole_line);
-            if (line.accepted && accept(line.start, line.end)) return true;
+            if (line.accepted && accept(line.start, line.end)) {
+                settle(exits, buffer);
+                return true;
+            }
         }
-        if (!found) return false;
+        if (!found) {
+            settle(exits, buffer);
+            return false;
+        }
     }
 }
 

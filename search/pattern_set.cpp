@@ -99,12 +99,20 @@ PatternEntry* make_pattern(PatternSet& set, const char* text) {
         e->text = reinterpret_cast<const unsigned char*>(text);
         e->length = static_cast<std::ptrdiff_t>(std::strlen(text));
         e->bad_char.reserve(256);
+        e->last_byte_step.reserve(256);
         e->good_suffix.reserve(static_cast<std::size_t>(e->length));
     } catch (const std::bad_alloc&) {
         throw Fatal{"fyndex: Out of memory\n"};
     }
     build_tables(e->text, e->length, e->bad_char, e->good_suffix);
     choose_probes(*e);
+    if (e->length > 0) {
+        e->last_byte_step.resize(256);
+        for (int c = 0; c < 256; ++c)
+            e->last_byte_step[static_cast<std::size_t>(c)] =
+                std::max(e->bad_char[static_cast<std::size_t>(c)], e->good_suffix[static_cast<std::size_t>(e->length - 1)]);
+        e->last_byte_step[e->text[e->length - 1]] = 0;
+    }
     return e;
 }
 

@@ -27,6 +27,22 @@ struct PatternEntry {
     // filter (probe_first holds the rarest byte).
     std::ptrdiff_t probe_first = 0;
     std::ptrdiff_t probe_second = 0;
+
+    // The step of the Boyer-Moore search from an alignment whose last byte is c and differs
+    // from the pattern's last byte (max of bad_char[c] and good_suffix[m - 1]); 0 for the
+    // pattern's last byte, where the comparison goes on.
+    std::vector<std::uint32_t> last_byte_step;
+
+    // What the matcher has learnt about finding where its search leaves a window cheaply
+    // (speed only; the result is the same either way): the cost, in loop rounds, of following
+    // the search's chain of alignments (per KB) and of merging chains started near the end,
+    // and how far before the end those chains merge.
+    struct ExitCost {
+        std::uint64_t windows = 0;
+        std::uint32_t walk_per_kb = 0;
+        std::uint32_t merge = 0;
+        std::ptrdiff_t reach = 0;
+    } exit_cost;
 };
 
 // The entries in use are entries[0 .. count-1]. Filling always restarts at index 0; entries

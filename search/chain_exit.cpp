@@ -1,0 +1,187 @@
+// The exit of the Boyer-Moore search from a window, found without following the search
+// through the whole window when chains started near the end merge first.
+//
+// The search moves along a chain of alignments: from an alignment that is no occurrence it
+// compares from the pattern's last byte back to the first mismatch j and moves on by
+// j + max(bad_char, good_suffix[j]) - (m - 1), that is 1 to m bytes. The step depends only on
+// the bytes under the alignment, so two chains that meet run together from there on; and a
+// chain that passes an alignment before q next lands on one of q .. q + m - 1. So chains
+// started on each of these m alignments, always advancing the earliest and merging those that
+// meet, become one chain, which from there on is the search's own; they usually merge within
+// a few hundred bytes when the pattern's bytes are common in the text. When they are rare,
+// chains meet late, but then most steps are whole pattern lengths over bytes absent from the
+// pattern, and following the chain from the known point is cheap. Each entry learns which way
+// costs it less (and tries the other now and then).
+#include "chain_exit.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace fyndex {
+
+namespace {
+
+constexpr std::ptrdiff_t MAX_CHAINS = 64;  // chains are kept as the bits of one word
+constexpr int LANES = 4;                   // merges worked on together
+// Costs in strides over absent bytes: a step of a walk (a branch the processor mostly
+// mispredicts) and a step of merging chains (several run interleaved).
+constexpr std::uint64_t WALK_STEP_COST = 20;
+constexpr std::uint64_t MERGE_STEP_COST = 4;
+
+// The step from alignment `a`, one that fits in the window and is no occurrence. (Were it
+// one, the comparison would stop at position 0 all the same: nothing outside it is read.)
+inline std::ptrdiff_t step_from(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a) {
+    const std::ptrdiff_t m = e.length;
+    if (const std::uint32_t s = e.last_byte_step[buffer[a + m - 1]]; s != 0) return s;
+    const unsigned char* t = buffer + a;
+    std::ptrdiff_t j = m - 2;
+    while (j > 0 && t[j] == e.text[j]) --j;
+    const std::uint32_t shift = std::max(e.bad_char[t[j]], e.good_suffix[static_cast<std::size_t>(j)]);
+    return j + static_cast<std::ptrdiff_t>(shift) - (m - 1);
+}
+
+// Follows the chain from `a` to its first alignment past `last_start`. A step over a last
+// byte absent from the pattern (a whole pattern length) is taken without waiting for the
+// table look-up, which keeps the loop fast where such bytes are the rule.
+std::ptrdiff_t walk(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
+                    std::ptrdiff_t last_start, std::uint64_t& cost) {
+    const std::ptrdiff_t m = e.length;
+    const std::uint32_t absent = static_cast<std::uint32_t>(m);
+    const std::uint32_t* last_byte_step = e.last_byte_step.data();
+    const unsigned char* last_bytes = buffer + m - 1;
+    std::uint64_t strides = 0, steps = 0;
+    while (a <= last_start) {
+        if (last_byte_step[last_bytes[a]] == absent) {
+            a += m;
+            ++strides;
+        } else {
+            a += step_from(e, buffer, a);
+            ++steps;
+        }
+    }
+    cost += strides + WALK_STEP_COST * steps;
+    return a;
+}
+
+// A merge of the chains started at q .. q + m - 1: bit k of `chains` is a chain at lo + k
+// (bit 0 always set); the earliest chain is advanced, and chains that meet become one.
+struct Merge {
+    const PatternEntry* entry = nullptr;
+    std::ptrdiff_t last_start = 0;
+    std::ptrdiff_t lo = 0;
+    std::uint64_t chains = 0;
+    std::ptrdiff_t merged_at = -1;
+    std::uint64_t steps = 0;
+
+    void begin(const PatternEntry& e, std::ptrdiff_t q, std::ptrdiff_t last) {
+        entry = &e;
+        last_start = last;
+        lo = q;
+        chains = e.length == MAX_CHAINS ? ~std::uint64_t{0} : (std::uint64_t{1} << e.length) - 1;
+        merged_at = -1;
+        steps = 0;
+    }
+    bool running() const { return lo <= last_start; }
+    void advance(const unsigned char* buffer) {
+        const std::ptrdiff_t step = step_from(*entry, buffer, lo);
+        ++steps;
+        std::uint64_t c = (chains >> 1) | (std::uint64_t{1} << (step - 1));
+        const int gap = __builtin_ctzll(c);
+        lo += 1 + gap;
+        chains = c >> gap;
+        if (chains == 1 && merged_at < 0) merged_at = lo;
+    }
+};
+
+// Runs merges to the window's end, LANES at a time in one loop so that their memory waits
+// overlap.
+void run_merges(Merge* merges, int count, const unsigned char* buffer) {
+    int k = 0;
+    for (; k + LANES <= count; k += LANES) {
+        Merge* g = merges + k;
+        for (;;) {
+            bool any = false;
+            for (int lane = 0; lane < LANES; ++lane) {
+                if (!g[lane].running()) continue;
+                any = true;
+                g[lane].advance(buffer);
+            }
+            if (!any) break;
+        }
+    }
+    for (; k < count; ++k)
+        while (merges[k].running()) merges[k].advance(buffer);
+}
+
+// Whether this window's exit is to be found by merging chains (else by walking from the known
+// point). The first two windows try both; later the cheaper, and every 256th the other.
+bool choose_merge(PatternEntry& e, const ExitRequest& r) {
+    PatternEntry::ExitCost& c = e.exit_cost;
+    const std::uint64_t window = c.windows++;
+    if (c.reach == 0) c.reach = 4 * e.length + 64;
+    const std::ptrdiff_t span = r.last_start - r.known;
+    if (e.length > MAX_CHAINS || span <= c.reach) return false;
+    const std::uint64_t walk_guess = std::uint64_t{c.walk_per_kb} * static_cast<std::uint64_t>(span) / 1024;
+    const bool cheaper = window < 2 ? window == 1 : c.merge < walk_guess;
+    return window >= 2 && window % 256 == 255 ? !cheaper : cheaper;
+}
+
+void note_walk(PatternEntry& e, const ExitRequest& r, std::uint64_t cost) {
+    PatternEntry::ExitCost& c = e.exit_cost;
+    const std::ptrdiff_t span = r.last_start - r.known;
+    if (span <= 0) return;
+    const std::uint64_t per_kb = std::min<std::uint64_t>(cost * 1024 / static_cast<std::uint64_t>(span), 1u << 24);
+    c.walk_per_kb = static_cast<std::uint32_t>((3 * std::uint64_t{c.walk_per_kb} + per_kb) / 4);
+}
+
+void note_merge(PatternEntry& e, std::uint64_t cost) {
+    PatternEntry::ExitCost& c = e.exit_cost;
+    c.merge = static_cast<std::uint32_t>((3 * std::uint64_t{c.merge} + std::min<std::uint64_t>(cost, 1u << 24)) / 4);
+}
+
+}  // namespace
+
+void settle_exits(const unsigned char* buffer, ExitRequest* requests, int count) {
+    Merge merges[MAX_PATTERNS];
+    int merging[MAX_PATTERNS];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        ExitRequest& r = requests[i];
+        PatternEntry& e = *r.entry;
+        if (choose_merge(e, r)) {
+            merges[n].begin(e, r.last_start - e.exit_cost.reach, r.last_start);
+            merging[n++] = i;
+        } else {
+            std::uint64_t cost = 0;
+            e.resume = walk(e, buffer, r.known, r.last_start, cost);
+            note_walk(e, r, cost);
+        }
+    }
+    run_merges(merges, n, buffer);
+    for (int k = 0; k < n; ++k) {
+        Merge& g = merges[k];
+        const ExitRequest& r = requests[merging[k]];
+        PatternEntry& e = *r.entry;
+        PatternEntry::ExitCost& c = e.exit_cost;
+        std::uint64_t cost = g.steps * MERGE_STEP_COST;
+        std::ptrdiff_t q = r.last_start - c.reach;
+        // Chains still apart at the end: start them further back, or walk from the known point.
+        while (g.chains != 1) {
+            c.reach = std::min<std::ptrdiff_t>(4 * c.reach, 4096);
+            q = r.last_start - 4 * (r.last_start - q);
+            if (q <= r.known) break;
+            g.begin(e, q, r.last_start);
+            while (g.running()) g.advance(buffer);
+            cost += g.steps * MERGE_STEP_COST;
+        }
+        if (g.chains == 1) {
+            e.resume = g.lo;
+            c.reach = std::max((3 * c.reach + 2 * (g.merged_at - q)) / 4, 2 * e.length + 32);
+        } else {
+            e.resume = walk(e, buffer, r.known, r.last_start, cost);
+        }
+        note_merge(e, cost);
+    }
+}
+
+}  // namespace fyndex
