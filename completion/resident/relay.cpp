@@ -53,8 +53,8 @@ void Relay::write_shell() {
 
 // Reads one chunk of shell output and shows it; false when nothing was there to read.
 bool Relay::read_shell(bool& closed) {
-    char buffer[16384];
-    const ssize_t n = dos::read_some(ends_.shell, buffer, sizeof buffer);
+    char* buffer = read_buffer_.data();
+    const ssize_t n = dos::read_some(ends_.shell, buffer, read_buffer_.size());
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
         closed = true;  // EIO: every holder of the terminal's other side has closed it
         return false;

@@ -74,6 +74,7 @@ private:
     RelayEnds ends_;
     RelayHooks& hooks_;
     std::string to_shell_;
+    std::vector<char> read_buffer_ = std::vector<char>(1 << 16);  // large reads: fewer calls
     bool finishing_ = false;
     bool terminal_failed_ = false;
     RelayClock::time_point last_activity_ = RelayClock::now();

@@ -8,7 +8,7 @@
 #include "hot_key_filter.hpp"
 #include "pty_shell.hpp"
 #include "relay.hpp"
-#include "screen_model.hpp"
+#include "screen_follower.hpp"
 #include "settings.hpp"
 #include "terminal_mode.hpp"
 
@@ -66,7 +66,7 @@ private:
     bool removed_ = false;
     HotKeyFilter filter_;
     CompletionGate gate_;
-    ScreenModel model_;
+    ScreenFollower model_;
     CompletionState completion_;
     RelayClock::time_point last_key_ = RelayClock::now();
     std::optional<int> shell_status_;

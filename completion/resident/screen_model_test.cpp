@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vterm.h>
+
 namespace zento {
 namespace {
 
@@ -73,6 +76,102 @@ TEST(ZentoResidentScreen, CursorWaitingPastTheLastColumnIsAfterIt) {
     ScreenModel model(3, 11);
     model.feed("$ cat autoe");
     EXPECT_EQ(read_word_at_cursor(model.snapshot()), "autoe");
+}
+
+// libvterm's own screen layer, as the reference for the cells this model keeps itself.
+class ReferenceScreen {
+public:
+    ReferenceScreen(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        vterm_screen_enable_altscreen(screen_, 1);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~ReferenceScreen() { vterm_free(vt_); }
+    void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+    void resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
+    std::vector<std::string> cells() const {
+        int rows = 0, columns = 0;
+        vterm_get_size(vt_, &rows, &columns);
+        std::vector<std::string> out;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                VTermScreenCell cell{};
+                vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+                std::string text;
+                if (cell.chars[0] == static_cast<std::uint32_t>(-1)) {
+                } else if (cell.chars[0] == 0) {
+                    text = " ";
+                } else {
+                    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+                        const std::uint32_t cp = cell.chars[i];
+                        if (cp < 0x80) {
+                            text += static_cast<char>(cp);
+                        } else if (cp < 0x800) {
+                            text += static_cast<char>(0xC0 | (cp >> 6));
+                            text += static_cast<char>(0x80 | (cp & 0x3F));
+                        } else {
+                            text += static_cast<char>(0xE0 | (cp >> 12));
+                            text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                            text += static_cast<char>(0x80 | (cp & 0x3F));
+                        }
+                    }
+                }
+                out.push_back(text);
+            }
+        return out;
+    }
+    VTermPos cursor() const {
+        VTermPos pos{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+        return pos;
+    }
+
+private:
+    VTerm* vt_;
+    VTermScreen* screen_;
+};
+
+// Each stream, fed to both, leaves the same cells and cursor; "|" in a stream marks a resize.
+TEST(ZentoResidentScreen, KeepsTheCellsLibvtermsOwnScreenKeeps) {
+    const char* const streams[] = {
+        "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\nseven",           // scrolled off the top
+        "a\r\nb\r\nc\r\nd\x1b[2;4r\x1b[4;1H\n\nX\x1b[r",                   // scroll region
+        "1\r\n2\r\n3\r\n4\r\n5\x1b[2;1H\x1b[2L\x1b[1M\x1b[2;1H\x1b[3@ab\x1b[2P",  // insert, delete
+        "abcdefghij\x1b[1;3H\x1b[4X\x1b[2;1Hx\x1b[1J\x1b[3;5H\x1b[0J",       // ECH, erase display
+        "top\x1b[?1049h\x1b[Halt screen\r\nrow\x1b[?1049lback",           // alternate screen
+        "\x1b[?69h\x1b[3;8s\x1b[2;10rwith margins: text text text\x1b[S\x1b[T\x1b[?69l",
+        "\x1b[1\"qprot\x1b[0\"qfree\x1b[?2J\x1b[2;1Hp\x1b[1\"qq\x1b[0\"q\x1b[?1K",  // DECSCA
+        "e\xcc\x81 \xe6\x97\xa5\xe6\x9c\xac\xe6\x97\xa5\xe6\x9c\xac\xe6\x97\xa5\xe6\x9c\xac|wide",
+        "\x1b[5;1Hlast rows\r\nbottom line|\x1b[4;1Hafter shrinking",  // resize keeps the text
+        "\x1b(0lqqk\r\nx  x\x1b(B\x1b[4h\x1b[1;2Hins\x1b[4l\x1b[10;10H\x1b[3S\x1b#6dbl",
+    };
+    std::mt19937 random(11);
+    for (const char* stream : streams) {
+        ScreenModel model(6, 12);
+        ReferenceScreen reference(6, 12);
+        std::string s = stream;
+        for (std::size_t at = 0; at <= s.size();) {
+            const std::size_t bar = std::min(s.find('|', at), s.size());
+            const std::string piece = s.substr(at, bar - at);
+            for (std::size_t p = 0; p < piece.size();) {  // in pieces, split anywhere
+                const std::size_t n = 1 + random() % 5;
+                model.feed(std::string_view(piece).substr(p, n));
+                p += n;
+            }
+            reference.feed(piece);
+            if (bar < s.size()) {
+                model.resize(4, 9);
+                reference.resize(4, 9);
+            }
+            at = bar + 1;
+        }
+        const ScreenSnapshot got = model.snapshot();
+        EXPECT_EQ(got.cells, reference.cells()) << ::testing::PrintToString(s);
+        EXPECT_EQ(got.cursor_row, reference.cursor().row) << ::testing::PrintToString(s);
+        EXPECT_EQ(std::min(got.cursor_column, got.width - 1), reference.cursor().col)
+            << ::testing::PrintToString(s);
+    }
 }
 
 }  // namespace

@@ -148,6 +148,17 @@ TEST_F(ZentoResidentE2E, KeysTypedRightAfterTheHotKeyFollowItsText) {
     ASSERT_TRUE(wait_for_text("$ ls foobar.txt\nfoobar.txt\n$")) << pane();
 }
 
+TEST_F(ZentoResidentE2E, CompletesOnTheLastScreenAfterMegabytesOfOutput) {
+    ASSERT_NO_FATAL_FAILURE(start_zento());
+    // About 4 MB of lines, then a line ending in a word, and a program that reads the terminal.
+    type("awk 'BEGIN { for (i = 0; i < 80000; i++) printf \"%06d the quick brown fox jumps over "
+         "the lazy dog\\n\", i; printf \"> cat autoe\" }'; cat");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_line("> cat autoe")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("> cat autoexec.bat")) << pane();
+}
+
 TEST_F(ZentoResidentE2E, ControlledFromInsideThenRemoved) {
     ASSERT_NO_FATAL_FAILURE(start_zento());
     type("ZENTO sleep");
