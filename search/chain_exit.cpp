@@ -22,7 +22,7 @@ namespace fyndex {
 namespace {
 
 constexpr std::ptrdiff_t MAX_CHAINS = 64;  // chains are kept as the bits of one word
-constexpr int LANES = 4;                   // merges worked on together
+constexpr int LANES = 8;                   // merges worked on together
 // Costs in strides over absent bytes: a step of a walk (a branch the processor mostly
 // mispredicts) and a step of merging chains (several run interleaved).
 constexpr std::uint64_t WALK_STEP_COST = 20;
@@ -51,6 +51,14 @@ std::ptrdiff_t walk(const PatternEntry& e, const unsigned char* buffer, std::ptr
     const unsigned char* last_bytes = buffer + m - 1;
     std::uint64_t strides = 0, steps = 0;
     while (a <= last_start) {
+        // Four strides at a time while all four last bytes are absent.
+        while (a + 3 * m <= last_start &&
+               ((last_byte_step[last_bytes[a]] == absent) & (last_byte_step[last_bytes[a + m]] == absent) &
+                (last_byte_step[last_bytes[a + 2 * m]] == absent) & (last_byte_step[last_bytes[a + 3 * m]] == absent))) {
+            a += 4 * m;
+            strides += 4;
+        }
+        if (a > last_start) break;
         if (last_byte_step[last_bytes[a]] == absent) {
             a += m;
             ++strides;
@@ -167,8 +175,7 @@ void settle_exits(const unsigned char* buffer, ExitRequest* requests, int count)
         std::ptrdiff_t q = r.last_start - c.reach;
         // Chains still apart at the end: start them further back, or walk from the known point.
         while (g.chains != 1) {
-            c.reach = std::min<std::ptrdiff_t>(4 * c.reach, 4096);
-            q = r.last_start - 4 * (r.last_start - q);
+            q = r.last_start - 3 * (r.last_start - q);
             if (q <= r.known) break;
             g.begin(e, q, r.last_start);
             while (g.running()) g.advance(buffer);

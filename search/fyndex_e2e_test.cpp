@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
@@ -42,13 +43,15 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
     void put(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
 
-    // Runs fyndex in the directory; standard input from `input` (empty when none), output to
+    const char* program = FYNDEX_PATH;
+
+    // Runs fyndex (or `program`) in the directory; standard input from `input` (empty when none), output to
     // `out_path` (a file of the directory unless given).
     Outcome run(std::vector<std::string> args, const std::string& input = "", std::string out_path = "") {
         put(".in", input);
         if (out_path.empty()) out_path = (dir_ / ".out").string();
         const std::string err_path = (dir_ / ".err").string();
-        args.insert(args.begin(), FYNDEX_PATH);
+        args.insert(args.begin(), program);
         const pid_t child = ::fork();
         if (child == 0) {
             if (::chdir(dir_.c_str()) != 0) ::_exit(126);
@@ -221,6 +224,32 @@ TEST_F(FyndexE2e, LargeFileWithManyPatterns) {
     EXPECT_EQ(o.out, "30\r\n");
     o = run({"-n", "-e", "line 29007 marker", "big.txt"});
     EXPECT_EQ(o.out, std::to_string(text.find("line 29007 marker") + 18) + ": line 29007 marker\r\n");
+}
+
+// Many patterns over a file of many loads: the lines, in their exact order, are those of the
+// same program searching one alignment at a time.
+TEST_F(FyndexE2e, ManyPatternsPrintInTheOrderOfTheStepByStepSearch) {
+    std::mt19937 rng(99);
+    const std::string letters = "etaoinshrdlu\x80\xfe";
+    std::string patterns, text;
+    for (int i = 0; i < 100; ++i) {
+        std::string word(3 + rng() % 8, 'e');
+        for (char& c : word) c = letters[rng() % letters.size()];
+        patterns += word + "\n";
+    }
+    for (int line = 0; line < 20000; ++line) {
+        for (std::size_t k = 0, n = rng() % 90; k < n; ++k) text += rng() % 7 == 0 ? ' ' : letters[rng() % letters.size()];
+        text += '\n';
+    }
+    put("words.pat", patterns);
+    put("text.txt", text);
+    const Outcome fast = run({"-n", "-f", "words.pat", "text.txt"});
+    program = FYNDEX_REFERENCE_PATH;
+    const Outcome reference = run({"-n", "-f", "words.pat", "text.txt"});
+    EXPECT_EQ(fast.status, 0);
+    EXPECT_EQ(reference.status, 0);
+    EXPECT_GT(fast.out.size(), 100000u);
+    EXPECT_TRUE(fast.out == reference.out) << "fyndex and the step-by-step search print different lines or orders";
 }
 
 }  // namespace

@@ -80,7 +80,14 @@ TEST_P(FyndexFindNext, ExitFromTheWindowIsExactlyTheBoyerMooreOne) {
     std::mt19937 rng(4242);
     for (int round = 0; round < 3000; ++round) {
         std::string text, pattern;
-        switch (round % 4) {
+        switch (round % 5) {
+        case 4: {  // pattern bytes rare in the text: most steps are whole pattern lengths
+            text.resize(500 + rng() % 6000);
+            for (char& c : text) c = "abcdefghijklmnopqrstuvwxyz \nQ"[rng() % 29];
+            pattern.resize(2 + rng() % 70);
+            for (char& c : pattern) c = "QXYZ0123456789ab"[rng() % 16];
+            break;
+        }
         case 0:
         case 1: {  // random letters; the pattern rarely occurs
             const std::string alphabet = round % 4 == 0 ? "etaoinshrdlu \n" : "ab\x80\xff";

@@ -229,6 +229,10 @@ testing::Generated generate(std::mt19937& rng, int max_patterns, std::size_t max
     for (int i = 0; i < n; ++i) {
         std::string p;
         switch (rng() % 8) {
+        case 7:  // bytes rare in the text
+            for (std::size_t length = 2 + rng() % 16; p.size() < length;) p += "XYZQ9"[rng() % 5];
+            p[rng() % p.size()] = pick();
+            break;
         case 0:  // periodic
             for (std::size_t k = 1 + rng() % 3, length = k + rng() % 12; p.size() < length;) p += alphabet[(p.size() % k) * 3 % alphabet.size()];
             break;
