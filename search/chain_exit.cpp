@@ -24,9 +24,11 @@ namespace {
 constexpr std::ptrdiff_t MAX_CHAINS = 64;  // chains are kept as the bits of one word
 constexpr int LANES = 8;                   // merges worked on together
 // Costs in strides over absent bytes: a step of a walk (a branch the processor mostly
-// mispredicts) and a step of merging chains (several run interleaved).
+// mispredicts), and a step of merging chains, alone (each waits for the last) or with
+// several merges interleaved.
 constexpr std::uint64_t WALK_STEP_COST = 20;
-constexpr std::uint64_t MERGE_STEP_COST = 4;
+constexpr std::uint64_t MERGE_STEP_COST_ALONE = 15;
+constexpr std::uint64_t MERGE_STEP_COST_INTERLEAVED = 4;
 
 // The step from alignment `a`, one that fits in the window and is no occurrence. (Were it
 // one, the comparison would stop at position 0 all the same: nothing outside it is read.)
@@ -123,14 +125,14 @@ void run_merges(Merge* merges, int count, const unsigned char* buffer) {
 
 // Whether this window's exit is to be found by merging chains (else by walking from the known
 // point). The first two windows try both; later the cheaper, and every 256th the other.
-bool choose_merge(PatternEntry& e, const ExitRequest& r) {
+bool choose_merge(PatternEntry& e, const ExitRequest& r, std::uint64_t step_cost) {
     PatternEntry::ExitCost& c = e.exit_cost;
     const std::uint64_t window = c.windows++;
     if (c.reach == 0) c.reach = 4 * e.length + 64;
     const std::ptrdiff_t span = r.last_start - r.known;
     if (e.length > MAX_CHAINS || span <= c.reach) return false;
     const std::uint64_t walk_guess = std::uint64_t{c.walk_per_kb} * static_cast<std::uint64_t>(span) / 1024;
-    const bool cheaper = window < 2 ? window == 1 : c.merge < walk_guess;
+    const bool cheaper = window < 2 ? window == 1 : std::uint64_t{c.merge} * step_cost < walk_guess;
     return window >= 2 && window % 256 == 255 ? !cheaper : cheaper;
 }
 
@@ -156,7 +158,7 @@ void settle_exits(const unsigned char* buffer, ExitRequest* requests, int count)
     for (int i = 0; i < count; ++i) {
         ExitRequest& r = requests[i];
         PatternEntry& e = *r.entry;
-        if (choose_merge(e, r)) {
+        if (choose_merge(e, r, count >= LANES ? MERGE_STEP_COST_INTERLEAVED : MERGE_STEP_COST_ALONE)) {
             merges[n].begin(e, r.last_start - e.exit_cost.reach, r.last_start);
             merging[n++] = i;
         } else {
@@ -171,7 +173,7 @@ void settle_exits(const unsigned char* buffer, ExitRequest* requests, int count)
         const ExitRequest& r = requests[merging[k]];
         PatternEntry& e = *r.entry;
         PatternEntry::ExitCost& c = e.exit_cost;
-        std::uint64_t cost = g.steps * MERGE_STEP_COST;
+        std::uint64_t cost = g.steps;  // in steps
         std::ptrdiff_t q = r.last_start - c.reach;
         // Chains still apart at the end: start them further back, or walk from the known point.
         while (g.chains != 1) {
@@ -179,13 +181,15 @@ void settle_exits(const unsigned char* buffer, ExitRequest* requests, int count)
             if (q <= r.known) break;
             g.begin(e, q, r.last_start);
             while (g.running()) g.advance(buffer);
-            cost += g.steps * MERGE_STEP_COST;
+            cost += g.steps;
         }
         if (g.chains == 1) {
             e.resume = g.lo;
             c.reach = std::max((3 * c.reach + 2 * (g.merged_at - q)) / 4, 2 * e.length + 32);
         } else {
-            e.resume = walk(e, buffer, r.known, r.last_start, cost);
+            std::uint64_t walk_cost = 0;
+            e.resume = walk(e, buffer, r.known, r.last_start, walk_cost);
+            cost += walk_cost / WALK_STEP_COST;
         }
         note_merge(e, cost);
     }

@@ -34,9 +34,9 @@ struct PatternEntry {
     std::vector<std::uint32_t> last_byte_step;
 
     // What the matcher has learnt about finding where its search leaves a window cheaply
-    // (speed only; the result is the same either way): the cost, in loop rounds, of following
-    // the search's chain of alignments (per KB) and of merging chains started near the end,
-    // and how far before the end those chains merge.
+    // (speed only; the result is the same either way): the cost of following the search's
+    // chain of alignments (per KB, in strides over bytes absent from the pattern), the steps
+    // taken merging chains started near the end, and how far before the end they merge.
     struct ExitCost {
         std::uint64_t windows = 0;
         std::uint32_t walk_per_kb = 0;
