@@ -99,8 +99,9 @@ RelayEnd Relay::run() {
         if (ready > 0) {
             if (fds[0].revents & POLLOUT) write_shell();
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+                // A few reads in a row while output keeps coming: fewer polls, keys still read.
                 bool closed = false;
-                read_shell(closed);
+                for (int reads = 0; reads < 8 && read_shell(closed);) ++reads;
                 if (closed) {
                     drain_shell();
                     return RelayEnd::SHELL_CLOSED;

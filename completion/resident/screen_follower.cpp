@@ -18,19 +18,26 @@ ScreenFollower::~ScreenFollower() {
 void ScreenFollower::feed(std::string_view bytes) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < QUEUE_LIMIT || stopping_; });
-    const bool was_empty = queue_.empty();
+    const bool wake =
+        queue_.empty() || (queue_.size() < BATCH && queue_.size() + bytes.size() >= BATCH);
     queue_.append(bytes);
     lock.unlock();
-    if (was_empty) changed_.notify_all();
+    if (wake) changed_.notify_all();
 }
 
-// Takes the whole queue at once: the emulator works best on large pieces.
+// Takes the whole queue at once: the emulator works best on large pieces, and waking the thread
+// for every small read would cost more than the reading. A small queue waits a moment for more.
 void ScreenFollower::follow() {
     std::string batch;
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+        if (queue_.empty())
+            changed_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+        else
+            changed_.wait_for(lock, BATCH_PAUSE,
+                              [this] { return queue_.size() >= BATCH || wanted_ || stopping_; });
         if (stopping_) return;
+        if (queue_.empty()) continue;
         batch.swap(queue_);
         busy_ = true;
         lock.unlock();
@@ -46,7 +53,10 @@ void ScreenFollower::follow() {
 // Holding the returned lock, the thread is idle and the queue empty: the model is the caller's.
 std::unique_lock<std::mutex> ScreenFollower::caught_up() {
     std::unique_lock lock(mutex_);
+    wanted_ = true;
+    changed_.notify_all();
     changed_.wait(lock, [this] { return (queue_.empty() && !busy_) || stopping_; });
+    wanted_ = false;
     return lock;
 }
 

@@ -4,6 +4,7 @@
 
 #include "screen_model.hpp"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -32,12 +33,16 @@ private:
 
     // Bounds the memory and how far the screen may lag behind the terminal.
     static constexpr std::size_t QUEUE_LIMIT = 1 << 18;
+    // The thread is woken for this much, or after this pause.
+    static constexpr std::size_t BATCH = 1 << 15;
+    static constexpr std::chrono::milliseconds BATCH_PAUSE{2};
 
     ScreenModel model_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::string queue_;
     bool busy_ = false;  // the thread is taking in a batch
+    bool wanted_ = false;  // a reading waits for the queue
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -31,8 +31,8 @@ std::string busy_output(std::size_t lines) {
 TEST(ZentoResidentFollower, ReadsExactlyTheLastScreenAfterMegabytesOfOutput) {
     const std::string shown = busy_output(120000);
     ASSERT_GT(shown.size(), 4u << 20);
-    ScreenModel direct(25, 80);
-    direct.feed(shown);
+    ScreenModel direct(25, 80);  // in pieces too small to skip lines in
+    for (std::size_t at = 0; at < shown.size(); at += 40) direct.feed(std::string_view(shown).substr(at, 40));
     const ScreenSnapshot expected = direct.snapshot();
 
     ScreenFollower follower(25, 80);

@@ -42,7 +42,8 @@ public:
     ScreenModel(const ScreenModel&) = delete;
     ScreenModel& operator=(const ScreenModel&) = delete;
 
-    // Bytes written to the terminal, in the order the terminal got them.
+    // Bytes written to the terminal, in the order the terminal got them. Lines that scroll off
+    // within the same bytes are skipped where that provably leaves the same screen.
     void feed(std::string_view bytes);
     void resize(int rows, int columns);
 
@@ -59,12 +60,23 @@ public:
     void resized(int rows, int columns, int& cursor_delta_rows);
 
 private:
+    void feed_pieces(std::string_view bytes);
+    void watch_margins(std::string_view bytes);
+    void feed_without_scrolled_off_lines(std::string_view bytes);
+
     VTerm* vt_;
     ScreenGrid primary_;
     ScreenGrid alternate_;
     ScreenGrid* grid_ = &primary_;
     bool wrote_last_column_ = false;  // the last glyph went into the last column
     int written_row_ = -1;            // on this row
+    // Scroll margins may have been set: lines are never skipped again (see feed()).
+    bool margins_may_be_set_ = false;
+    bool in_sequence_ = false;  // an escape sequence may be open at the end of the last feed
+    bool sequence_parameters_ = false;
+    bool sequence_has_69_ = false;
+    char sequence_last_ = 0;
+    std::vector<std::size_t> line_starts_;
 };
 
 }  // namespace zento

@@ -174,5 +174,78 @@ TEST(ZentoResidentScreen, KeepsTheCellsLibvtermsOwnScreenKeeps) {
     }
 }
 
+// Random streams of many plain lines (which the model skips where they scroll off) between
+// sequences that change how lines scroll or are read, fed in pieces of random size: the model
+// ends with libvterm's own screen every time.
+TEST(ZentoResidentScreen, SkipsScrolledOffLinesOnlyWhereTheScreenEndsTheSame) {
+    const char* const interruptions[] = {
+        "\x1b[2;4r", "\x1b[r", "\x1b[?69h\x1b[3;8s", "\x1b[?69l", "\x1b[3;1H", "\x1b[1;31m",
+        "\x1b]0;title", "\x07", "\x1b\\", "\x1bP1;2|ab", "\x1b[", "\x1b[1", "\x1b", "\x1b(0",
+        "\x1b(B", "\x1b[4h", "\x1b[4l", "\x1b[?7l", "\x1b[?7h", "\x1b[20h", "\x1b[20l",
+        "\x1b#6", "\x1b[?1049h", "\x1b[?1049l", "\xe6\x97\xa5", "e\xcc\x81", "\xcc\x81", "\xe6",
+        "\x18", "\x1b[?6h", "\x1b[?6l", "\x1b[2J", "\x1b[K", "\x1b""7", "\x1b""8", "\x1b" "c",
+    };
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        std::string stream;
+        const int parts = 1 + static_cast<int>(random() % 12);
+        for (int part = 0; part < parts; ++part) {
+            const int lines = static_cast<int>(random() % 40);
+            for (int i = 0; i < lines; ++i) {
+                std::string line;
+                const int length = static_cast<int>(random() % 30);
+                const bool digits = random() % 4 == 0;  // would go on an open control sequence
+                for (int k = 0; k < length; ++k)
+                    line += digits               ? "0123456789;"[random() % 11]
+                            : random() % 9 == 0 ? " \t\b0123"[random() % 7]
+                                                : static_cast<char>('a' + random() % 26);
+                stream += line + (random() % 6 == 0 ? "\n" : "\r\n");
+            }
+            stream += interruptions[random() % std::size(interruptions)];
+        }
+        ScreenModel model(5, 12);
+        ReferenceScreen reference(5, 12);
+        for (std::size_t at = 0; at < stream.size();) {
+            const std::size_t n = 1 + random() % 1500;
+            model.feed(std::string_view(stream).substr(at, n));
+            at += n;
+        }
+        reference.feed(stream);
+        const ScreenSnapshot got = model.snapshot();
+        ASSERT_EQ(got.cells, reference.cells()) << ::testing::PrintToString(stream);
+        ASSERT_EQ(got.cursor_row, reference.cursor().row) << ::testing::PrintToString(stream);
+        ASSERT_EQ(std::min(got.cursor_column, got.width - 1), reference.cursor().col)
+            << ::testing::PrintToString(stream);
+    }
+}
+
+// Cases the line skipping must leave alone, each fed in two pieces as a session might get them.
+TEST(ZentoResidentScreen, SkipsNoLineTheScreenStillDependsOn) {
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "line " + std::to_string(i) + "\r\n";
+    std::string drifting;  // bare line feeds keep the column: every line moves it on
+    for (int i = 0; i < 30; ++i) drifting += "\nq";
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1b[", "4\r\nh\r\n" + many + "ab\bc"},  // an open sequence turns insert mode on
+        {"\x1b", "[4\r\nh\r\n" + many + "ab\bc"},   // '[' is the first of the closing bytes
+        {"\x1b]0;", "title\r\n" + many + "\x07" "after"},  // an open title swallows the lines
+        {"ABC\r\nxyz", drifting},
+        {"\x1b[2;", "4r\r\n" + many},  // margins set across the pieces
+        {"x", many + "\x1b[2;4r" + many},  // margins set later in the same piece
+    };
+    for (const auto& [first, second] : cases) {
+        ScreenModel model(6, 12);
+        ReferenceScreen reference(6, 12);
+        model.feed(first);
+        model.feed(second);
+        reference.feed(first + second);
+        const ScreenSnapshot got = model.snapshot();
+        EXPECT_EQ(got.cells, reference.cells()) << ::testing::PrintToString(first + second);
+        EXPECT_EQ(got.cursor_row, reference.cursor().row) << ::testing::PrintToString(first + second);
+        EXPECT_EQ(std::min(got.cursor_column, got.width - 1), reference.cursor().col)
+            << ::testing::PrintToString(first + second);
+    }
+}
+
 }  // namespace
 }  // namespace zento

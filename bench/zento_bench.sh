@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Measures how fast ZENTO's session passes the output of a 100 MB `cat`, beside `script` and a
+# detached tmux, and times one completion in a directory of 100,000 names.
+#
+# Usage: bench/zento_bench.sh [build directory] [runs] [MB]   (defaults: build/plain, 3, 100)
+# The text and a small pseudo-terminal reader are kept in ${ZENTO_BENCH_DIR:-/tmp/zento-bench}.
+# Each program's output goes to a pseudo-terminal whose reader discards it (tmux, detached, keeps
+# it in its own screen only). The machine may be shared: the figures are medians of the runs.
+set -euo pipefail
+export LC_ALL=C
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/plain}
+runs=${2:-3}
+megabytes=${3:-100}
+zento=$build/completion/ZENTO
+completion_bench=$build/completion/resident/zento_completion_bench
+work=${ZENTO_BENCH_DIR:-/tmp/zento-bench}
+
+if [[ ! -x $zento ]]; then
+  echo "no ZENTO binary at $zento (build first: scripts/build)" >&2
+  exit 2
+fi
+
+# The peers and a C compiler, from Debian when missing.
+need=()
+command -v script >/dev/null || need+=(bsdutils)
+command -v tmux >/dev/null || need+=(tmux)
+command -v cc >/dev/null || need+=(gcc libc6-dev)
+if ((${#need[@]})); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "please install: ${need[*]}" >&2
+    exit 2
+  fi
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+mkdir -p "$work/run"
+chmod 700 "$work/run"
+
+# The reader: runs a command on a new 80 x 25 pseudo-terminal, discards what it writes and
+# prints the seconds until the terminal has closed and the command has ended.
+if [[ ! -x $work/pty_sink ]]; then
+  cat > "$work/pty_sink.c" <<'C'
+#define _GNU_SOURCE
+#include <errno.h>
+#include <pty.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc < 2) { fprintf(stderr, "usage: pty_sink command [args]\n"); return 2; }
+    struct winsize size = {25, 80, 0, 0};
+    struct timespec start, end;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int master;
+    pid_t pid = forkpty(&master, NULL, NULL, &size);
+    if (pid < 0) { perror("forkpty"); return 2; }
+    if (pid == 0) { execvp(argv[1], argv + 1); perror(argv[1]); _exit(127); }
+    static char buffer[1 << 16];
+    long long total = 0;
+    for (;;) {
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n > 0) { total += n; continue; }
+        if (n < 0 && errno == EINTR) continue;
+        break;  /* EIO: the last holder of the other side has closed it */
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    printf("%.3f %lld\n", (double)(end.tv_sec - start.tv_sec) + (double)(end.tv_nsec - start.tv_nsec) / 1e9, total);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+C
+  cc -O2 -o "$work/pty_sink" "$work/pty_sink.c" -lutil
+fi
+
+# The text: lines of up to 78 characters of random words (a Park-Miller generator, so every awk
+# makes the same bytes), one megabyte repeated.
+text=$work/text-$megabytes.txt
+if [[ ! -s $text ]]; then
+  awk 'BEGIN {
+    x = 42; n = 0
+    while (n < 1048576) {
+      line = ""; len = 0
+      while (1) {
+        x = (x * 16807) % 2147483647; wl = 1 + x % 11
+        if (len + wl + 1 > 78) break
+        word = ""
+        for (i = 0; i < wl; i++) { x = (x * 16807) % 2147483647; word = word sprintf("%c", 97 + x % 26) }
+        line = (len ? line " " : "") word; len += wl + 1
+        x = (x * 16807) % 2147483647; if (x % 9 == 0) break
+      }
+      print line; n += length(line) + 1
+    }
+  }' > "$work/block.full"
+  head -c 1048576 "$work/block.full" > "$work/block.txt"
+  for ((i = 0; i < megabytes; i++)); do cat "$work/block.txt"; done > "$text.part"
+  mv "$text.part" "$text"
+fi
+bytes=$(stat -c %s "$text")
+printf '#!/bin/sh\nexec cat %s\n' "$text" > "$work/cat-shell"
+chmod +x "$work/cat-shell"
+
+run_script() { "$work/pty_sink" script -qfc "cat $text" /dev/null | awk '{ print $1 }'; }
+
+run_tmux() {
+  local socket=zento-bench-$$ start end
+  start=$(date +%s%N)
+  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+    "cat $text; tmux -L $socket wait-for -S zento-bench-done"
+  tmux -L "$socket" wait-for zento-bench-done
+  end=$(date +%s%N)
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+}
+
+run_zento() {
+  env -i PATH="$PATH" HOME="$work" TERM=xterm SHELL="$work/cat-shell" XDG_RUNTIME_DIR="$work/run" \
+    "$work/pty_sink" "$zento" | awk '{ print $1 }'
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+: > "$work/script.times"; : > "$work/tmux.times"; : > "$work/zento.times"
+for ((r = 1; r <= runs; r++)); do
+  run_script >> "$work/script.times"
+  run_tmux >> "$work/tmux.times"
+  run_zento >> "$work/zento.times"
+done
+
+printf '%s: %d bytes, 80 x 25, median of %d runs\n' "$text" "$bytes" "$runs"
+printf '%-22s %8s %8s   %s\n' "session" "seconds" "MB/s" "(each run's seconds)"
+for tool in script tmux zento; do
+  case $tool in
+    script) name="script -qfc cat" ;;
+    tmux) name="tmux, detached" ;;
+    zento) name="ZENTO's session" ;;
+  esac
+  s=$(median < "$work/$tool.times")
+  printf '%-22s %8.2f %8.1f   (%s)\n' "$name" "$s" "$(awk -v b="$bytes" -v s="$s" 'BEGIN { print b / 1048576 / s }')" \
+    "$(tr '\n' ' ' < "$work/$tool.times" | sed 's/ $//')"
+done
+awk -v t="$(median < "$work/tmux.times")" -v z="$(median < "$work/zento.times")" \
+  'BEGIN { printf "ZENTO/tmux speed ratio: %.2f (1 or more: at least as fast as tmux)\n", t / z }'
+
+echo
+if [[ -x $completion_bench ]]; then
+  "$completion_bench" 100000
+else
+  echo "no $completion_bench: build it (cmake --build $build --target zento_completion_bench)"
+fi
