@@ -158,6 +158,10 @@ void settle_exits(const unsigned char* buffer, ExitRequest* requests, int count)
     for (int i = 0; i < count; ++i) {
         ExitRequest& r = requests[i];
         PatternEntry& e = *r.entry;
+        if (e.length == 1) {  // every step is one byte: the exit is the first alignment past the end
+            e.resume = r.last_start + 1;
+            continue;
+        }
         if (choose_merge(e, r, count >= LANES ? MERGE_STEP_COST_INTERLEAVED : MERGE_STEP_COST_ALONE)) {
             merges[n].begin(e, r.last_start - e.exit_cost.reach, r.last_start);
             merging[n++] = i;
