@@ -24,28 +24,40 @@ public:
     void tone(unsigned, unsigned) override {}
 };
 
-// Milliseconds from the request to the text queued, median of `rounds`; `typed` gets the text.
-double completion_ms(const std::string& base, const std::string& word, std::string& typed) {
+struct Timing {
+    double screen_ms;  // the screen caught up and read
+    double total_ms;   // and the completion step done
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Medians over `rounds` requests; `typed` gets the text the completion typed.
+Timing completion_ms(const std::string& base, const std::string& word, std::string& typed) {
     const int rounds = 7;
     std::string output;
     for (int i = 0; i < 2000; ++i) output += "output line " + std::to_string(i) + " of a command\r\n";
-    std::vector<double> times;
+    std::vector<double> screen_times, total_times;
     for (int i = 0; i < rounds; ++i) {
         zento::ScreenFollower screen(25, 80);
         screen.feed(output);
         screen.feed("$ cat " + word);
         const auto start = std::chrono::steady_clock::now();
+        const zento::ScreenSnapshot shot = screen.snapshot();
+        const auto read = std::chrono::steady_clock::now();
         zento::DirectoryLister lister(base);
         Silent speaker;
         zento::CompletionState state;
         const zento::CompletionResult result =
-            zento::completion_step(screen.snapshot(), lister, speaker, zento::Settings{}, state);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        times.push_back(took.count());
+            zento::completion_step(shot, lister, speaker, zento::Settings{}, state);
+        const auto done = std::chrono::steady_clock::now();
+        screen_times.push_back(std::chrono::duration<double, std::milli>(read - start).count());
+        total_times.push_back(std::chrono::duration<double, std::milli>(done - start).count());
         typed = result.typed;
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {median(screen_times), median(total_times)};
 }
 
 }  // namespace
@@ -66,9 +78,9 @@ int main(int argc, char** argv) {
                 names);
     for (const char* word : {"zzz", "file-1000042", "file-10000", "file-1"}) {
         std::string typed;
-        const double ms = completion_ms(base, word, typed);
-        std::printf("  word %-14s typed %-10s %8.2f ms (median of 7)\n", word,
-                    ("'" + typed + "'").c_str(), ms);
+        const Timing t = completion_ms(base, word, typed);
+        std::printf("  word %-14s typed %-8s %8.2f ms (screen %.2f ms; medians of 7)\n", word,
+                    ("'" + typed + "'").c_str(), t.total_ms, t.screen_ms);
     }
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
