@@ -39,13 +39,15 @@ mkdir -p "$work/run"
 chmod 700 "$work/run"
 
 # The reader: runs a command on a new 80 x 25 pseudo-terminal, discards what it writes and
-# prints the seconds until the terminal has closed and the command has ended.
-if [[ ! -x $work/pty_sink ]]; then
+# prints the seconds until the terminal has closed and the command has ended, the bytes read,
+# and the processor seconds of itself and everything it waited for.
+if [[ ! -x $work/pty_sink ]] || ! grep -q rusage "$work/pty_sink.c"; then
   cat > "$work/pty_sink.c" <<'C'
 #define _GNU_SOURCE
 #include <errno.h>
 #include <pty.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -70,7 +72,12 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(pid, &status, 0);
     clock_gettime(CLOCK_MONOTONIC, &end);
-    printf("%.3f %lld\n", (double)(end.tv_sec - start.tv_sec) + (double)(end.tv_nsec - start.tv_nsec) / 1e9, total);
+    struct rusage self, children;
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    double cpu = (double)(self.ru_utime.tv_sec + self.ru_stime.tv_sec + children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
+                 (double)(self.ru_utime.tv_usec + self.ru_stime.tv_usec + children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
+    printf("%.3f %lld %.3f\n", (double)(end.tv_sec - start.tv_sec) + (double)(end.tv_nsec - start.tv_nsec) / 1e9, total, cpu);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 C
@@ -104,22 +111,31 @@ bytes=$(stat -c %s "$text")
 printf '#!/bin/sh\nexec cat %s\n' "$text" > "$work/cat-shell"
 chmod +x "$work/cat-shell"
 
-run_script() { "$work/pty_sink" script -qfc "cat $text" /dev/null | awk '{ print $1 }'; }
+# Each run prints its wall-clock seconds and processor seconds.
+run_script() { "$work/pty_sink" script -qfc "cat $text" /dev/null | awk '{ print $1, $3 }'; }
 
+# The tmux server stays up when the session ends, so its processor time, with the shell's and
+# cat's that it waited for, can be read before it is killed.
 run_tmux() {
-  local socket=zento-bench-$$ start end
+  local socket=zento-bench-$$ start end pid cpu
   start=$(date +%s%N)
-  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-    "cat $text; tmux -L $socket wait-for -S zento-bench-done"
+  tmux -L "$socket" -f /dev/null start-server \; set -g exit-empty off \; \
+    new-session -d -x 80 -y 25 "cat $text; tmux -L $socket wait-for -S zento-bench-done"
   tmux -L "$socket" wait-for zento-bench-done
   end=$(date +%s%N)
+  pid=$(tmux -L "$socket" display-message -p '#{pid}' 2>/dev/null || true)
+  for _ in $(seq 100); do
+    tmux -L "$socket" has-session 2>/dev/null || break
+    sleep 0.05
+  done
+  cpu=$(awk -v hz="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); print ($12 + $13 + $14 + $15) / hz }' "/proc/$pid/stat" 2>/dev/null || echo 0)
   tmux -L "$socket" kill-server 2>/dev/null || true
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+  awk -v ns=$((end - start)) -v cpu="$cpu" 'BEGIN { printf "%.3f %.3f\n", ns / 1e9, cpu }'
 }
 
 run_zento() {
   env -i PATH="$PATH" HOME="$work" TERM=xterm SHELL="$work/cat-shell" XDG_RUNTIME_DIR="$work/run" \
-    "$work/pty_sink" "$zento" | awk '{ print $1 }'
+    "$work/pty_sink" "$zento" | awk '{ print $1, $3 }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -132,19 +148,22 @@ for ((r = 1; r <= runs; r++)); do
 done
 
 printf '%s: %d bytes, 80 x 25, median of %d runs\n' "$text" "$bytes" "$runs"
-printf '%-22s %8s %8s   %s\n' "session" "seconds" "MB/s" "(each run's seconds)"
+printf '%-18s %8s %8s %9s   %s\n' "session" "seconds" "MB/s" "CPU secs" "(each run's seconds)"
 for tool in script tmux zento; do
   case $tool in
     script) name="script -qfc cat" ;;
     tmux) name="tmux, detached" ;;
     zento) name="ZENTO's session" ;;
   esac
-  s=$(median < "$work/$tool.times")
-  printf '%-22s %8.2f %8.1f   (%s)\n' "$name" "$s" "$(awk -v b="$bytes" -v s="$s" 'BEGIN { print b / 1048576 / s }')" \
-    "$(tr '\n' ' ' < "$work/$tool.times" | sed 's/ $//')"
+  s=$(awk '{ print $1 }' "$work/$tool.times" | median)
+  c=$(awk '{ print $2 }' "$work/$tool.times" | median)
+  printf '%-18s %8.2f %8.1f %9.2f   (%s)\n' "$name" "$s" "$(awk -v b="$bytes" -v s="$s" 'BEGIN { print b / 1048576 / s }')" \
+    "$c" "$(awk '{ printf "%s ", $1 }' "$work/$tool.times" | sed 's/ $//')"
 done
-awk -v t="$(median < "$work/tmux.times")" -v z="$(median < "$work/zento.times")" \
-  'BEGIN { printf "ZENTO/tmux speed ratio: %.2f (1 or more: at least as fast as tmux)\n", t / z }'
+awk -v t="$(awk '{ print $1 }' "$work/tmux.times" | median)" -v z="$(awk '{ print $1 }' "$work/zento.times" | median)" \
+  -v tc="$(awk '{ print $2 }' "$work/tmux.times" | median)" -v zc="$(awk '{ print $2 }' "$work/zento.times" | median)" \
+  'BEGIN { printf "ZENTO/tmux speed ratio: %.2f by the clock, %.2f by processor time (1 or more: at least as fast)\n", t / z, tc / zc }'
+echo "(processor time: all processes of the run, cat included; the machine's load moves the clock figures more)"
 
 echo
 if [[ -x $completion_bench ]]; then

@@ -32,9 +32,9 @@ private:
     std::unique_lock<std::mutex> caught_up();
 
     // Bounds the memory and how far the screen may lag behind the terminal.
-    static constexpr std::size_t QUEUE_LIMIT = 1 << 18;
+    static constexpr std::size_t QUEUE_LIMIT = 1 << 19;
     // The thread is woken for this much, or after this pause.
-    static constexpr std::size_t BATCH = 1 << 15;
+    static constexpr std::size_t BATCH = 1 << 17;
     static constexpr std::chrono::milliseconds BATCH_PAUSE{2};
 
     ScreenModel model_;

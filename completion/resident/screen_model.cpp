@@ -6,6 +6,7 @@
 #include "screen_model.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <vterm.h>
 
 namespace zento {
@@ -131,7 +132,13 @@ void ScreenModel::feed(std::string_view bytes) {
 // parameters). It errs towards seeing one: every Esc starts a possible sequence, controls in
 // between are passed over, and a sequence cut by the end of a feed goes on in the next.
 void ScreenModel::watch_margins(std::string_view bytes) {
-    for (const char c : bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (!in_sequence_) {  // on to the next Esc
+            const void* esc = std::memchr(bytes.data() + at, 0x1B, bytes.size() - at);
+            if (esc == nullptr) return;
+            at = static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data());
+        }
+        const char c = bytes[at];
         const auto b = static_cast<unsigned char>(c);
         if (b == 0x1B) {
             in_sequence_ = true;
