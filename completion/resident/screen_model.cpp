@@ -6,7 +6,6 @@
 #include "screen_model.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <vterm.h>
 
 namespace zento {
@@ -14,22 +13,31 @@ namespace {
 
 void drop_output(const char*, size_t, void*) {}
 
-void append_utf8(std::string& out, std::uint32_t cp) {
+// Writes the UTF-8 form of `cp` at `out` (room for four bytes); returns the bytes written.
+std::size_t put_utf8(char* out, std::uint32_t cp) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        out[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    if (cp < 0x110000) {
+        out[0] = static_cast<char>(0xF0 | (cp >> 18));
+        out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 4;
+    }
+    return 0;
 }
 
 ScreenModel& model_of(void* user) { return *static_cast<ScreenModel*>(user); }
@@ -119,95 +127,18 @@ void ScreenModel::feed_pieces(std::string_view bytes) {
     }
 }
 
+// Lines that scroll off within the same bytes are left out where that provably changes
+// nothing (see scrolled_off_lines.hpp); libvterm's parsing is most of the cost of a long output.
 void ScreenModel::feed(std::string_view bytes) {
-    watch_margins(bytes);
-    if (margins_may_be_set_)
+    margins_.watch(bytes);
+    if (margins_.may_be_set()) {
         feed_pieces(bytes);
-    else
-        feed_without_scrolled_off_lines(bytes);
-}
-
-// Looks for anything that may set a top and bottom margin (a sequence ending in 'r' with
-// parameters) or turn left and right margins on (one ending in 'h' with 69 among its
-// parameters). It errs towards seeing one: every Esc starts a possible sequence, controls in
-// between are passed over, and a sequence cut by the end of a feed goes on in the next.
-void ScreenModel::watch_margins(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (!in_sequence_) {  // on to the next Esc
-            const void* esc = std::memchr(bytes.data() + at, 0x1B, bytes.size() - at);
-            if (esc == nullptr) return;
-            at = static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data());
-        }
-        const char c = bytes[at];
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0x1B) {
-            in_sequence_ = true;
-            sequence_parameters_ = sequence_has_69_ = false;
-            sequence_last_ = 0;
-            continue;
-        }
-        if (!in_sequence_) continue;
-        if (b == 0x18 || b == 0x1A) {
-            in_sequence_ = false;  // cancelled
-        } else if (b >= 0x20 && b <= 0x3F) {
-            sequence_parameters_ = true;
-            if (sequence_last_ == '6' && c == '9') sequence_has_69_ = true;
-            sequence_last_ = c;
-        } else if (b >= 0x40 && b <= 0x7E) {
-            if (c == '[' && !sequence_parameters_ && sequence_last_ == 0) {
-                sequence_last_ = '[';  // the introducer of a control sequence
-                continue;
-            }
-            if ((c == 'r' && sequence_parameters_) || (c == 'h' && sequence_has_69_))
-                margins_may_be_set_ = true;
-            in_sequence_ = false;
-        }
+        return;
     }
-}
-
-namespace {
-
-// Text and the controls that only move the cursor within the screen.
-bool plain_byte(unsigned char b) {
-    return (b >= 0x20 && b <= 0x7E) || b == '\r' || b == '\n' || b == '\t' || b == '\b';
-}
-
-}  // namespace
-
-// A long run of plain lines, "\r\n" at each end, scrolls the lines at its beginning off the
-// screen before anything reads it. Skipped are the lines from a line start to the point where
-// at least twice the screen's height of lines follow in the run: that many line feeds scroll
-// every row that was on the screen away, whatever row the cursor started on, so the screen
-// and the cursor end the same with or without them. Conditions: no margins (every line feed at
-// the bottom scrolls the whole screen); the skip starts and ends right after "\r\n" (column 0,
-// no pending wrap, nothing to combine with); and three bytes of 0x40-0x7E come before the
-// skip in the run, which closes any escape or control sequence a previous feed left open (an
-// open string, such as a title, swallows the lines either way).
-void ScreenModel::feed_without_scrolled_off_lines(std::string_view bytes) {
-    const std::size_t keep = 2 * static_cast<std::size_t>(grid_->rows);
     std::size_t fed = 0;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        if (!plain_byte(static_cast<unsigned char>(bytes[at]))) {
-            ++at;
-            continue;
-        }
-        // A run of plain bytes: its line starts that come after three bytes of 0x40-0x7E.
-        line_starts_.clear();
-        int closing = 0;
-        for (; at < bytes.size() && plain_byte(static_cast<unsigned char>(bytes[at])); ++at) {
-            const auto b = static_cast<unsigned char>(bytes[at]);
-            if (b >= 0x40 && b <= 0x7E) ++closing;
-            if (b == '\n' && at > 0 && bytes[at - 1] == '\r' && closing >= 3 &&
-                plain_byte(static_cast<unsigned char>(bytes[at - 1])))
-                line_starts_.push_back(at + 1);
-        }
-        if (line_starts_.size() > keep + 1) {
-            const std::size_t skip_from = line_starts_.front();
-            const std::size_t skip_to = line_starts_[line_starts_.size() - 1 - keep];
-            feed_pieces(bytes.substr(fed, skip_from - fed));
-            fed = skip_to;
-        }
+    for (const ByteRange& skip : skipper_.find(bytes, grid_->rows)) {
+        feed_pieces(bytes.substr(fed, skip.begin - fed));
+        fed = skip.end;
     }
     feed_pieces(bytes.substr(fed));
 }
@@ -338,7 +269,10 @@ ScreenSnapshot ScreenModel::snapshot() const {
             } else if (cell.chars[0] == 0) {
                 text = " ";
             } else {
-                for (int i = 0; i < 6 && cell.chars[i] != 0; ++i) append_utf8(text, cell.chars[i]);
+                char utf8[6 * 4];
+                std::size_t n = 0;
+                for (int i = 0; i < 6 && cell.chars[i] != 0; ++i) n += put_utf8(utf8 + n, cell.chars[i]);
+                text.assign(utf8, n);
             }
             shot.cells.push_back(std::move(text));
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "screen_snapshot.hpp"
+#include "scrolled_off_lines.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -61,8 +62,6 @@ public:
 
 private:
     void feed_pieces(std::string_view bytes);
-    void watch_margins(std::string_view bytes);
-    void feed_without_scrolled_off_lines(std::string_view bytes);
 
     VTerm* vt_;
     ScreenGrid primary_;
@@ -70,13 +69,8 @@ private:
     ScreenGrid* grid_ = &primary_;
     bool wrote_last_column_ = false;  // the last glyph went into the last column
     int written_row_ = -1;            // on this row
-    // Scroll margins may have been set: lines are never skipped again (see feed()).
-    bool margins_may_be_set_ = false;
-    bool in_sequence_ = false;  // an escape sequence may be open at the end of the last feed
-    bool sequence_parameters_ = false;
-    bool sequence_has_69_ = false;
-    char sequence_last_ = 0;
-    std::vector<std::size_t> line_starts_;
+    MarginWatch margins_;
+    LineSkipper skipper_;
 };
 
 }  // namespace zento

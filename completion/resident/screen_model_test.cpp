@@ -223,6 +223,9 @@ TEST(ZentoResidentScreen, SkipsScrolledOffLinesOnlyWhereTheScreenEndsTheSame) {
 TEST(ZentoResidentScreen, SkipsNoLineTheScreenStillDependsOn) {
     std::string many;
     for (int i = 0; i < 30; ++i) many += "line " + std::to_string(i) + "\r\n";
+    std::string long_then_short;  // on one row, the long lines leave their ends behind
+    for (int i = 0; i < 5; ++i) long_then_short += "abcdefghijk\r\n";
+    for (int i = 0; i < 20; ++i) long_then_short += "ab\r\n";
     std::string drifting;  // bare line feeds keep the column: every line moves it on
     for (int i = 0; i < 30; ++i) drifting += "\nq";
     const std::pair<std::string, std::string> cases[] = {
@@ -232,6 +235,7 @@ TEST(ZentoResidentScreen, SkipsNoLineTheScreenStillDependsOn) {
         {"ABC\r\nxyz", drifting},
         {"\x1b[2;", "4r\r\n" + many},  // margins set across the pieces
         {"x", many + "\x1b[2;4r" + many},  // margins set later in the same piece
+        {"\x1b[2;3r\x1b[6;1H", "abc\r\n" + long_then_short},  // below the margins: no scrolling
     };
     for (const auto& [first, second] : cases) {
         ScreenModel model(6, 12);
