@@ -165,6 +165,116 @@ awk -v t="$(awk '{ print $1 }' "$work/tmux.times" | median)" -v z="$(awk '{ prin
   'BEGIN { printf "ZENTO/tmux speed ratio: %.2f by the clock, %.2f by processor time (1 or more: at least as fast)\n", t / z, tc / zc }'
 echo "(processor time: all processes of the run, cat included; the machine's load moves the clock figures more)"
 
+# The hot key in a real session: ZENTO on a pseudo-terminal in a directory of 100,000 names;
+# the time from Ctrl+Space to the completion's text echoed back. It includes the 30 ms the
+# session waits for quiet before completing.
+if [[ ! -x $work/hotkey ]]; then
+  cat > "$work/hotkey.c" <<'C'
+/* Starts ZENTO on an 80 x 25 pseudo-terminal in the current directory, types "cat <word>",
+   presses Ctrl+Space when the session is quiet and prints the milliseconds until the
+   completion's text is echoed back; the median of `rounds` presses. */
+#define _GNU_SOURCE
+#include <errno.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static char seen[1 << 16];
+static size_t seen_len;
+
+static double now_ms(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+}
+
+/* Reads output until `text` has appeared (true) or `ms` pass (false). */
+static int wait_for(int fd, const char* text, double ms) {
+    double deadline = now_ms() + ms;
+    for (;;) {
+        if (memmem(seen, seen_len, text, strlen(text))) return 1;
+        double left = deadline - now_ms();
+        if (left <= 0) return 0;
+        struct pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, (int)left + 1) <= 0) continue;
+        if (seen_len > sizeof seen / 2) {
+            memmove(seen, seen + seen_len - 256, 256);
+            seen_len = 256;
+        }
+        ssize_t n = read(fd, seen + seen_len, sizeof seen - seen_len);
+        if (n <= 0) return 0;
+        seen_len += (size_t)n;
+    }
+}
+
+static int cmp(const void* a, const void* b) {
+    double x = *(const double*)a, y = *(const double*)b;
+    return x < y ? -1 : x > y;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 4) { fprintf(stderr, "usage: hotkey ZENTO word expected [rounds]\n"); return 2; }
+    int rounds = argc > 4 ? atoi(argv[4]) : 7;
+    struct winsize size = {25, 80, 0, 0};
+    int fd;
+    pid_t pid = forkpty(&fd, NULL, NULL, &size);
+    if (pid < 0) { perror("forkpty"); return 2; }
+    if (pid == 0) {
+        setenv("SHELL", "/bin/sh", 1);
+        setenv("PS1", "$ ", 1);
+        execl(argv[1], argv[1], (char*)NULL);
+        _exit(127);
+    }
+    if (!wait_for(fd, "$ ", 10000)) { fprintf(stderr, "hotkey: no prompt\n"); return 1; }
+    double times[64];
+    if (rounds > 64) rounds = 64;
+    for (int i = 0; i < rounds; ++i) {
+        char line[256];
+        snprintf(line, sizeof line, "cat %s", argv[2]);
+        seen_len = 0;
+        if (write(fd, line, strlen(line)) < 0) return 1;
+        wait_for(fd, line, 5000);
+        wait_for(fd, "\x01never", 100); /* quiet */
+        seen_len = 0;
+        double start = now_ms();
+        if (write(fd, "", 1) != 1) return 1; /* Ctrl+Space is the NUL byte */
+        if (!wait_for(fd, argv[3], 5000)) { fprintf(stderr, "hotkey: no completion\n"); return 1; }
+        times[i] = now_ms() - start;
+        if (write(fd, "\x15", 1) != 1) return 1; /* Ctrl-U: an empty line again */
+        wait_for(fd, "\x01never", 50);
+    }
+    if (write(fd, "exit\r", 5) < 0) return 1;
+    wait_for(fd, "\x01never", 200);
+    close(fd);
+    waitpid(pid, NULL, 0);
+    qsort(times, (size_t)rounds, sizeof times[0], cmp);
+    printf("%.2f\n", times[rounds / 2]);
+    return 0;
+}
+C
+  cc -O2 -o "$work/hotkey" "$work/hotkey.c" -lutil
+fi
+if [[ ! -e $work/names/file-1099999.dat ]]; then
+  mkdir -p "$work/names"
+  (cd "$work/names" && seq -f 'file-%.0f.dat' 1000000 1099999 | xargs touch)
+fi
+
+echo
+echo "hot key to typed text in a session, in a directory of 100,000 names (median of 7):"
+# A word with one match types the rest of its name; one that all names match types "0", what
+# they have in common beyond it.
+for pair in "file-1000042 .dat" "file-1 0"; do
+  read -r word expected <<< "$pair"
+  ms=$(cd "$work/names" && env -i PATH="$PATH" HOME="$work" TERM=xterm XDG_RUNTIME_DIR="$work/run" \
+    "$work/hotkey" "$zento" "$word" "$expected" 7 || echo "failed")
+  printf '  word %-14s %8s ms (30 ms of it the quiet wait)\n' "$word" "$ms"
+done
+
 echo
 if [[ -x $completion_bench ]]; then
   "$completion_bench" 100000
