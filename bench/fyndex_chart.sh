@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Draws the figures that bench/fyndex_bench.sh prints as a bar chart: MB/s of fyndex and of
-# grep -F for each pattern set. Reads the benchmark's output from a file, or runs it.
+# Draws the speed table that bench/fyndex_bench.sh prints as a bar chart: MB/s of fyndex and of
+# each peer it was measured against, one group of bars per pattern set.
 #
 # Usage: bench/fyndex_chart.sh [figures.txt] [chart.png]
-#   figures.txt  saved output of bench/fyndex_bench.sh (default: run it now, 100 MB corpus)
+#   figures.txt  saved output of bench/fyndex_bench.sh (default: run it now, with its defaults)
 #   chart.png    the picture to write (default: bench/fyndex_bench.png)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,20 +18,42 @@ if [[ -z $figures ]]; then
   "$root/bench/fyndex_bench.sh" | tee "$figures"
 fi
 
-# The rows of the table: set name, fyndex MB/s, grep -F MB/s (the header and the corpus line
-# have no numbers in those columns).
-awk '$2 ~ /^[0-9.]+$/ && $3 ~ /^[0-9.]+$/ { print $1, $2, $3 }' "$figures" > "$work/rows.dat"
+# The speed table: its header line begins with "set" and names the programs, up to the first
+# column that is not a program (a ratio such as "fyndex/grep"); each row holds the set's name and
+# one MB/s figure per program. The table ends at the first empty line.
+awk -v names_file="$work/names.txt" '
+  !table && $1 == "set" {
+    table = 1
+    for (i = 2; i <= NF && $i ~ /^[A-Za-z][A-Za-z0-9_.+]*$/ && $i != "ratio"; i++) {
+      programs++
+      printf "%s%s", (programs > 1 ? " " : ""), $i > names_file
+    }
+    print "" > names_file
+    next
+  }
+  table && NF == 0 { exit }
+  table && $2 ~ /^[0-9.]+$/ {
+    line = $1
+    for (i = 2; i <= programs + 1; i++) line = line " " $i
+    print line
+  }' "$figures" > "$work/rows.dat"
 if [[ ! -s $work/rows.dat ]]; then
-  echo "no figures found in $figures" >&2
+  echo "no speed table found in $figures" >&2
   exit 1
 fi
+names=$(cat "$work/names.txt")
+programs=$(wc -w <<<"$names")
 sets=$(wc -l < "$work/rows.dat")
-corpus=$(awk 'NR == 1 && /bytes$/ { printf "%.0f MB corpus", $2 / 1048576 }' "$figures")
+# The first line tells the corpus size and how the figures were taken.
+about=$(awk 'NR == 1 && match($0, /: [0-9]+ bytes/) {
+  size = substr($0, RSTART + 2, RLENGTH - 8) / 1048576
+  rest = substr($0, RSTART + RLENGTH); sub(/^, */, "", rest)
+  printf "%.0f MB corpus%s%s", size, (rest != "" ? ", " : ""), rest }' "$figures")
 
 gnuplot <<PLOT
-set terminal pngcairo size 900,480 font "sans,11"
+set terminal pngcairo size 960,500 font "sans,11"
 set output "$chart"
-set title "fyndex and grep -F, best of three runs${corpus:+ (${corpus})}"
+set title "fyndex -f against its peers, MB/s per pattern set${about:+\\n{/*0.85 ${about}}}"
 set ylabel "MB/s (higher is faster)"
 set style data histograms
 set style histogram clustered gap 1
@@ -41,11 +63,13 @@ set yrange [0:*]
 set offsets 0, 0, graph 0.12, 0
 set xrange [-0.6:${sets} - 0.4]
 set grid ytics
-set key top right
-# Two bars per set with a gap of one bar: they stand at the set's place -1/6 and +1/6.
-plot "$work/rows.dat" using 2:xtic(1) title "fyndex" linecolor rgb "#2b6cb0", \
-     "" using 3 title "grep -F" linecolor rgb "#a0aec0", \
-     "" using (\$0 - 1./6):2:(sprintf("%d", \$2)) with labels offset 0,0.7 notitle, \
-     "" using (\$0 + 1./6):3:(sprintf("%d", \$3)) with labels offset 0,0.7 notitle
+set key top left
+names = "${names}"
+k = ${programs}
+colours = "#2b6cb0 #a0aec0 #718096 #4a5568"
+# With k bars and a gap of one bar, bar j of a set stands at the set's place + (j - (k-1)/2)/(k+1).
+plot for [j=1:k] "$work/rows.dat" using j+1:xtic(1) title word(names, j) linecolor rgb word(colours, j), \
+     for [j=1:k] "" using (\$0 + (j - 1 - (k - 1) / 2.) / (k + 1)):j+1:(sprintf("%d", column(j+1))) \
+       with labels offset 0,0.7 font ",9" notitle
 PLOT
 echo "chart written to $chart"
