@@ -1,15 +1,27 @@
 // The margin watch and the search for lines that scroll off.
 #include "scrolled_off_lines.hpp"
 
+#include <array>
 #include <cstring>
 
 namespace zento {
 namespace {
 
-// Text and the controls that only move the cursor within the screen.
-bool plain_byte(unsigned char b) {
-    return (b >= 0x20 && b <= 0x7E) || b == '\r' || b == '\n' || b == '\t' || b == '\b';
+// Plain bytes: text and the controls that only move the cursor within the screen. Of them,
+// 0x40-0x7E close any escape or control sequence, and the line feed ends a line.
+enum ByteKind : unsigned char { OTHER, PLAIN, CLOSING, LINE_FEED };
+
+constexpr std::array<ByteKind, 256> byte_kinds() {
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0x20; b <= 0x7E; ++b) kinds[static_cast<std::size_t>(b)] = b >= 0x40 ? CLOSING : PLAIN;
+    kinds['\r'] = kinds['\t'] = kinds['\b'] = PLAIN;
+    kinds['\n'] = LINE_FEED;
+    return kinds;
 }
+
+constexpr std::array<ByteKind, 256> BYTE_KINDS = byte_kinds();
+
+ByteKind kind_of(char c) { return BYTE_KINDS[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -57,18 +69,21 @@ const std::vector<ByteRange>& LineSkipper::find(std::string_view bytes, int rows
     const std::size_t keep = 2 * static_cast<std::size_t>(rows > 0 ? rows : 0);
     std::size_t at = 0;
     while (at < bytes.size()) {
-        if (!plain_byte(static_cast<unsigned char>(bytes[at]))) {
+        if (kind_of(bytes[at]) == OTHER) {
             ++at;
             continue;
         }
         // A run of plain bytes: its line starts that come after three bytes of 0x40-0x7E.
         line_starts_.clear();
         int closing = 0;
-        for (; at < bytes.size() && plain_byte(static_cast<unsigned char>(bytes[at])); ++at) {
-            const auto b = static_cast<unsigned char>(bytes[at]);
-            if (b >= 0x40 && b <= 0x7E) ++closing;
-            if (b == '\n' && closing >= 3 && at > 0 && bytes[at - 1] == '\r')
+        for (; at < bytes.size(); ++at) {
+            const ByteKind kind = kind_of(bytes[at]);
+            if (kind == OTHER) break;
+            if (kind == CLOSING) {
+                ++closing;
+            } else if (kind == LINE_FEED && closing >= 3 && bytes[at - 1] == '\r') {
                 line_starts_.push_back(at + 1);
+            }
         }
         if (line_starts_.size() > keep + 1)
             skips_.push_back({line_starts_.front(), line_starts_[line_starts_.size() - 1 - keep]});
