@@ -4,14 +4,15 @@
 #include "screen/terminal.hpp"
 #include "screen/toolkit.hpp"
 
-#include <cstdio>
 #include <string>
 
 int main() {
     tamvedit::Terminal terminal;
     std::string error;
     if (!terminal.open(&error)) {
-        std::fprintf(stderr, "tamvedit: %s\n", error.c_str());
+        // The terminal layer's messages carry the program name already.
+        dos::TextWriter err(2);
+        err.write(error + "\n");
         return 1;
     }
     tamvedit::Console console(terminal, terminal);
