@@ -35,6 +35,7 @@ constexpr std::uint64_t MERGE_STEP_COST_INTERLEAVED = 4;
 inline std::ptrdiff_t step_from(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a) {
     const std::ptrdiff_t m = e.length;
     if (const std::uint32_t s = e.last_byte_step[buffer[a + m - 1]]; s != 0) return s;
+    if (const std::uint32_t s = e.second_last_step[buffer[a + m - 2]]; s != 0) return s;
     const unsigned char* t = buffer + a;
     std::ptrdiff_t j = m - 2;
     while (j > 0 && t[j] == e.text[j]) --j;
@@ -52,22 +53,27 @@ std::ptrdiff_t walk(const PatternEntry& e, const unsigned char* buffer, std::ptr
     const std::uint32_t* last_byte_step = e.last_byte_step.data();
     const unsigned char* last_bytes = buffer + m - 1;
     std::uint64_t strides = 0, steps = 0;
+    const std::uint32_t* second_last_step = e.second_last_step.data();
+    bool stride_before = true;
     while (a <= last_start) {
-        // Four strides at a time while all four last bytes are absent.
-        while (a + 3 * m <= last_start &&
-               ((last_byte_step[last_bytes[a]] == absent) & (last_byte_step[last_bytes[a + m]] == absent) &
-                (last_byte_step[last_bytes[a + 2 * m]] == absent) & (last_byte_step[last_bytes[a + 3 * m]] == absent))) {
+        // Four strides at a time while all four last bytes are absent (tried after a stride).
+        if (stride_before && a + 3 * m <= last_start &&
+            ((last_byte_step[last_bytes[a]] == absent) & (last_byte_step[last_bytes[a + m]] == absent) &
+             (last_byte_step[last_bytes[a + 2 * m]] == absent) & (last_byte_step[last_bytes[a + 3 * m]] == absent))) {
             a += 4 * m;
             strides += 4;
+            continue;
         }
-        if (a > last_start) break;
-        if (last_byte_step[last_bytes[a]] == absent) {
-            a += m;
-            ++strides;
-        } else {
-            a += step_from(e, buffer, a);
-            ++steps;
-        }
+        // One step, chosen without a branch between the last byte's step and the one
+        // before it; only where both bytes match does the comparison go on.
+        const std::uint32_t last_step = last_byte_step[last_bytes[a]];
+        const std::uint32_t before_step = second_last_step[last_bytes[a - 1]];
+        std::uint32_t s = last_step != 0 ? last_step : before_step;
+        if (s == 0) [[unlikely]]
+            s = static_cast<std::uint32_t>(step_from(e, buffer, a));
+        a += s;
+        stride_before = s == absent;
+        if (stride_before) ++strides; else ++steps;
     }
     cost += strides + WALK_STEP_COST * steps;
     return a;

@@ -100,6 +100,7 @@ PatternEntry* make_pattern(PatternSet& set, const char* text) {
         e->length = static_cast<std::ptrdiff_t>(std::strlen(text));
         e->bad_char.reserve(256);
         e->last_byte_step.reserve(256);
+        e->second_last_step.reserve(256);
         e->good_suffix.reserve(static_cast<std::size_t>(e->length));
     } catch (const std::bad_alloc&) {
         throw Fatal{"fyndex: Out of memory\n"};
@@ -112,6 +113,14 @@ PatternEntry* make_pattern(PatternSet& set, const char* text) {
             e->last_byte_step[static_cast<std::size_t>(c)] =
                 std::max(e->bad_char[static_cast<std::size_t>(c)], e->good_suffix[static_cast<std::size_t>(e->length - 1)]);
         e->last_byte_step[e->text[e->length - 1]] = 0;
+    }
+    if (e->length > 1) {
+        // A mismatch at position m - 2: the step is max(bad_char[c], good_suffix[m - 2]) - 1.
+        const std::size_t j = static_cast<std::size_t>(e->length - 2);
+        e->second_last_step.resize(256);
+        for (std::size_t c = 0; c < 256; ++c)
+            e->second_last_step[c] = std::max(e->bad_char[c], e->good_suffix[j]) - 1;
+        if (e->length > 2) e->second_last_step[e->text[j]] = 0;
     }
     return e;
 }

@@ -32,6 +32,10 @@ struct PatternEntry {
     // from the pattern's last byte (max of bad_char[c] and good_suffix[m - 1]); 0 for the
     // pattern's last byte, where the comparison goes on.
     std::vector<std::uint32_t> last_byte_step;
+    // The step from an alignment whose last byte matches and whose byte before it is c and
+    // differs from the pattern's (for a 2-byte pattern: whatever c is); 0 where the comparison
+    // goes on.
+    std::vector<std::uint32_t> second_last_step;
 
     // What the matcher has learnt about finding where its search leaves a window cheaply
     // (speed only; the result is the same either way): the cost of following the search's
