@@ -51,7 +51,10 @@ public:
                            "\" </dev/null >/dev/null 2>&1";
         started_ = std::system(line.c_str()) == 0;
     }
-    ~TmuxEditor() { std::system((tmux() + " kill-server >/dev/null 2>&1 </dev/null").c_str()); }
+    ~TmuxEditor() {
+        std::system((tmux() + " kill-server >/dev/null 2>&1 </dev/null").c_str());
+        std::filesystem::remove(socket_path());
+    }
 
     bool started() const { return started_; }
     void keys(const std::string& keys) {
@@ -100,7 +103,9 @@ public:
     }
 
 private:
-    std::string tmux() const { return "tmux -L " + socket_; }
+    // A socket path of the test's own, removed afterwards (a named server leaves its file behind).
+    std::string socket_path() const { return (std::filesystem::temp_directory_path() / socket_).string(); }
+    std::string tmux() const { return "tmux -S " + socket_path(); }
     static inline int sessions_ = 0;
     std::string socket_;
     bool started_ = false;

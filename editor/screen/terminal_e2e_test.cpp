@@ -33,23 +33,29 @@ public:
     TmuxSession(const std::string& command, int cols = 80, int rows = 25) {
         static int counter = 0;
         socket_ = "tamvedit-screen-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-        std::string line = "tmux -L " + socket_ + " -f /dev/null new-session -d -x " + std::to_string(cols) +
+        std::string line = tmux() + " -f /dev/null new-session -d -x " + std::to_string(cols) +
                           " -y " + std::to_string(rows) + " '" + command + "' </dev/null";
         started_ = std::system(line.c_str()) == 0;
     }
-    ~TmuxSession() { std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1 </dev/null").c_str()); }
+    ~TmuxSession() {
+        std::system((tmux() + " kill-server >/dev/null 2>&1 </dev/null").c_str());
+        std::filesystem::remove(socket_path());
+    }
 
     bool started() const { return started_; }
+    // A socket path of the test's own, removed afterwards (a named server leaves its file behind).
+    std::string socket_path() const { return (std::filesystem::temp_directory_path() / socket_).string(); }
+    std::string tmux() const { return "tmux -S " + socket_path(); }
     void send(const std::string& keys) {
-        std::system(("tmux -L " + socket_ + " send-keys " + keys + " </dev/null").c_str());
+        std::system((tmux() + " send-keys " + keys + " </dev/null").c_str());
     }
     void command(const std::string& words) {
-        std::system(("tmux -L " + socket_ + " " + words + " </dev/null").c_str());
+        std::system((tmux() + " " + words + " </dev/null").c_str());
     }
     std::string capture_with_colours() {
-        return run_output("tmux -L " + socket_ + " capture-pane -p -e </dev/null 2>/dev/null");
+        return run_output(tmux() + " capture-pane -p -e </dev/null 2>/dev/null");
     }
-    std::string capture() { return run_output("tmux -L " + socket_ + " capture-pane -p -J </dev/null 2>/dev/null"); }
+    std::string capture() { return run_output(tmux() + " capture-pane -p -J </dev/null 2>/dev/null"); }
     // Polls the screen until it contains `text`; returns the last capture either way.
     std::string wait_for(const std::string& text, std::string* screen = nullptr) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
