@@ -1,5 +1,7 @@
 // Runs the built fyndex as a process on files in a temporary directory: options, line forms,
 // missing files, counts, exit statuses and the exact texts on standard error.
+#include "process_run_for_test.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,35 +54,9 @@ protected:
         if (out_path.empty()) out_path = (dir_ / ".out").string();
         const std::string err_path = (dir_ / ".err").string();
         args.insert(args.begin(), program);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-            const int in = ::open(".in", O_RDONLY);
-            const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (in < 0 || out < 0 || err < 0) ::_exit(126);
-            ::dup2(in, 0);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            std::vector<char*> argv;
-            for (auto& word : args) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
         Outcome outcome;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        int status = 0;
-        while (::waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(child, SIGKILL);
-                ::waitpid(child, &status, 0);
-                ADD_FAILURE() << "fyndex did not end in time";
-                return outcome;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.status = fyndex::testing::run_process(
+            {std::move(args), dir_.string(), (dir_ / ".in").string(), out_path, err_path, {}});
         outcome.out = out_path == (dir_ / ".out").string() ? slurp(out_path) : "";
         outcome.err = slurp(err_path);
         return outcome;

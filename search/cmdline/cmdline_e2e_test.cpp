@@ -1,13 +1,9 @@
 // Runs the built fyndex as a process on real files: its own wildcards, response files, quoting.
+#include "../process_run_for_test.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fyndex::cmdline {
@@ -38,36 +34,9 @@ std::string without_cr(std::string text) {
 Outcome run(const TempTree& tree, const std::string& directory, std::vector<std::string> argv,
             const std::vector<std::string>& environment = {}) {
     const std::string out_path = tree.path(".out"), err_path = tree.path(".err");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(directory.c_str()) != 0) ::_exit(126);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        for (const auto& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
-        std::vector<char*> args;
-        for (auto& word : argv) args.push_back(word.data());
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
     Outcome outcome;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            ADD_FAILURE() << "fyndex did not end in time";
-            return outcome;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.status = fyndex::testing::run_process(
+        {std::move(argv), directory, "/dev/null", out_path, err_path, environment});
     outcome.out = without_cr(read_file(out_path));
     outcome.err = without_cr(read_file(err_path));
     return outcome;
