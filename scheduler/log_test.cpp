@@ -17,57 +17,8 @@ using testing::read_file;
 using testing::ScopedTimeZone;
 using testing::TempDir;
 using testing::utc;
-
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(std::int64_t t) : t_(t) {}
-    std::int64_t now() const override { return t_; }
-
-private:
-    std::int64_t t_;
-};
-
-// A second process that holds the write lock of byte 0 until it is destroyed.
-class SecondLocker {
-public:
-    explicit SecondLocker(const std::string& path) {
-        int ready[2];
-        int release[2];
-        EXPECT_EQ(pipe2(ready, O_CLOEXEC), 0);
-        EXPECT_EQ(pipe2(release, O_CLOEXEC), 0);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(release[1]);
-            int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_len = 1;
-            char status = (fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0) ? 'L' : 'F';
-            (void)!write(ready[1], &status, 1);
-            char ignored;
-            (void)!read(release[0], &ignored, 1);  // returns when the parent closes its end
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        release_ = release[1];
-        char status = 0;
-        EXPECT_EQ(read(ready[0], &status, 1), 1);
-        EXPECT_EQ(status, 'L');
-        close(ready[0]);
-    }
-    ~SecondLocker() {
-        close(release_);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-};
+using testing::FixedClock;
+using testing::SecondLocker;
 
 class SorvadLog : public ::testing::Test {
 protected:

@@ -14,15 +14,7 @@ namespace {
 
 using testing::ScopedTimeZone;
 using testing::utc;
-
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(std::int64_t t) : t_(t) {}
-    std::int64_t now() const override { return t_; }
-
-private:
-    std::int64_t t_;
-};
+using testing::FixedClock;
 
 ParseContext every_file() { return ParseContext{"/pif/", [](const std::string&) { return true; }}; }
 

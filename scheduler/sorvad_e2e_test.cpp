@@ -19,6 +19,7 @@ namespace {
 
 using testing::read_file;
 using testing::TempDir;
+using testing::SecondLocker;
 
 struct Outcome {
     int status = -1;       // exit status, or -1 when the test stopped the process
@@ -109,47 +110,6 @@ std::string without_memory_line(std::string err) {
     std::size_t end = err.find("bytes\r\n", at);
     return err.erase(at, end + 7 - at);
 }
-
-// A second process holding the write lock of byte 0 while it lives.
-class SecondLocker {
-public:
-    explicit SecondLocker(const std::string& path) {
-        int ready[2];
-        int release[2];
-        EXPECT_EQ(pipe(ready), 0);
-        EXPECT_EQ(pipe(release), 0);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(release[1]);
-            int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_len = 1;
-            char status = (fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0) ? 'L' : 'F';
-            (void)!write(ready[1], &status, 1);
-            char ignored;
-            (void)!read(release[0], &ignored, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        release_ = release[1];
-        char status = 0;
-        EXPECT_EQ(read(ready[0], &status, 1), 1);
-        EXPECT_EQ(status, 'L');
-        close(ready[0]);
-    }
-    ~SecondLocker() {
-        close(release_);
-        waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-};
 
 TEST(SorvadProcess, StartUpMessagesAndStatuses) {
     TempDir dir;
