@@ -10,8 +10,12 @@
 // meet, become one chain, which from there on is the search's own; they usually merge within
 // a few hundred bytes when the pattern's bytes are common in the text. When they are rare,
 // chains meet late, but then most steps are whole pattern lengths over bytes absent from the
-// pattern, and following the chain from the known point is cheap. Each entry learns which way
+// pattern, and following the chain from a known point is cheap. Each entry learns which way
 // costs it less (and tries the other now and then).
+//
+// The known point may lie in an earlier window: the stage keeps the windows searched since it
+// was last reused, and the chain is then followed through each of them in turn, as the search
+// went, moving to the next window's buffer start where the kept tail began after it.
 #include "chain_exit.hpp"
 
 #include <algorithm>
@@ -129,22 +133,46 @@ void run_merges(Merge* merges, int count, const unsigned char* buffer) {
         while (merges[k].running()) merges[k].advance(buffer);
 }
 
+// The point the entry's chain is known to pass in the current window, or -1.
+std::ptrdiff_t known_point(const PatternEntry& e, const WindowHistory& h) {
+    return e.origin_window == h.count - 1 ? e.origin - h.current().start : -1;
+}
+
+// The latest position the chain can hold in the current window before it reaches its end:
+// merged chains started at or after it are the search's own.
+std::ptrdiff_t chain_floor(const PatternEntry& e, const WindowHistory& h) {
+    const std::ptrdiff_t known = known_point(e, h);
+    return known >= 0 ? known : e.window_floor;
+}
+
+// Follows the chain from the entry's origin through every window of the history; gives the
+// stage offset where it leaves the current one.
+std::ptrdiff_t walk_history(const PatternEntry& e, const WindowHistory& h, std::uint64_t& cost) {
+    std::ptrdiff_t at = e.origin;
+    for (int w = e.origin_window; w < h.count; ++w) {
+        const WindowHistory::Window& window = h.windows[static_cast<std::size_t>(w)];
+        std::ptrdiff_t a = std::max<std::ptrdiff_t>(at - window.start, 0);
+        const std::ptrdiff_t last_start = window.last - e.length + 1;
+        if (a <= last_start) a = walk(e, h.stage + window.start, a, last_start, cost);
+        at = window.start + a;
+    }
+    return at;
+}
+
 // Whether this window's exit is to be found by merging chains (else by walking from the known
 // point). The first two windows try both; later the cheaper, and every 256th the other.
-bool choose_merge(PatternEntry& e, const ExitRequest& r, std::uint64_t step_cost) {
+bool choose_merge(PatternEntry& e, std::ptrdiff_t span, std::uint64_t step_cost) {
     PatternEntry::ExitCost& c = e.exit_cost;
     const std::uint64_t window = c.windows++;
     if (c.reach == 0) c.reach = 4 * e.length + 64;
-    const std::ptrdiff_t span = r.last_start - r.known;
     if (e.length > MAX_CHAINS || span <= c.reach) return false;
     const std::uint64_t walk_guess = std::uint64_t{c.walk_per_kb} * static_cast<std::uint64_t>(span) / 1024;
     const bool cheaper = window < 2 ? window == 1 : std::uint64_t{c.merge} * step_cost < walk_guess;
     return window >= 2 && window % 256 == 255 ? !cheaper : cheaper;
 }
 
-void note_walk(PatternEntry& e, const ExitRequest& r, std::uint64_t cost) {
+void note_walk(PatternEntry& e, std::ptrdiff_t span, std::uint64_t cost) {
     PatternEntry::ExitCost& c = e.exit_cost;
-    const std::ptrdiff_t span = r.last_start - r.known;
     if (span <= 0) return;
     const std::uint64_t per_kb = std::min<std::uint64_t>(cost * 1024 / static_cast<std::uint64_t>(span), 1u << 24);
     c.walk_per_kb = static_cast<std::uint32_t>((3 * std::uint64_t{c.walk_per_kb} + per_kb) / 4);
@@ -155,50 +183,77 @@ void note_merge(PatternEntry& e, std::uint64_t cost) {
     c.merge = static_cast<std::uint32_t>((3 * std::uint64_t{c.merge} + std::min<std::uint64_t>(cost, 1u << 24)) / 4);
 }
 
+void settle_by_walk(PatternEntry& e, const WindowHistory& h, std::ptrdiff_t span) {
+    std::uint64_t cost = 0;
+    e.resume = walk_history(e, h, cost) - h.current().start;
+    e.resume_exact = true;
+    note_walk(e, span, cost);
+}
+
 }  // namespace
 
-void settle_exits(const unsigned char* buffer, ExitRequest* requests, int count) {
+void WindowHistory::begin_window(PatternSet& set, std::ptrdiff_t start, std::ptrdiff_t last) {
+    windows[static_cast<std::size_t>(count++)] = Window{start, last};
+    for (int i = 0; i < set.count; ++i) {
+        PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
+        e.window_floor = e.resume_exact ? e.resume : e.resume_high;
+    }
+}
+
+std::ptrdiff_t exact_resume(const PatternEntry& e, const WindowHistory& history, std::ptrdiff_t buffer_start) {
+    if (e.resume_exact) return e.resume;
+    std::uint64_t cost = 0;
+    return std::max<std::ptrdiff_t>(walk_history(e, history, cost) - buffer_start, 0);
+}
+
+std::uint64_t settle_cost_guess(const PatternEntry& e, const WindowHistory& history) {
+    const PatternEntry::ExitCost& c = e.exit_cost;
+    const std::uint64_t span = static_cast<std::uint64_t>(std::max<std::ptrdiff_t>(
+        history.current().last - chain_floor(e, history), 0));
+    const std::uint64_t walk_guess = std::uint64_t{c.walk_per_kb} * span / 1024;
+    return e.length > MAX_CHAINS ? walk_guess : std::min<std::uint64_t>(walk_guess, std::uint64_t{c.merge} * MERGE_STEP_COST_ALONE);
+}
+
+void settle_exits(const WindowHistory& history, ExitRequest* requests, int count) {
     Merge merges[MAX_PATTERNS];
     int merging[MAX_PATTERNS];
     int n = 0;
     for (int i = 0; i < count; ++i) {
         ExitRequest& r = requests[i];
         PatternEntry& e = *r.entry;
-        if (e.length == 1) {  // every step is one byte: the exit is the first alignment past the end
-            e.resume = r.last_start + 1;
-            continue;
-        }
-        if (choose_merge(e, r, count >= LANES ? MERGE_STEP_COST_INTERLEAVED : MERGE_STEP_COST_ALONE)) {
+        const std::ptrdiff_t span = r.last_start - chain_floor(e, history);
+        if (choose_merge(e, span, count >= LANES ? MERGE_STEP_COST_INTERLEAVED : MERGE_STEP_COST_ALONE)) {
             merges[n].begin(e, r.last_start - e.exit_cost.reach, r.last_start);
             merging[n++] = i;
         } else {
-            std::uint64_t cost = 0;
-            e.resume = walk(e, buffer, r.known, r.last_start, cost);
-            note_walk(e, r, cost);
+            settle_by_walk(e, history, span);
         }
     }
-    run_merges(merges, n, buffer);
+    run_merges(merges, n, history.buffer());
     for (int k = 0; k < n; ++k) {
         Merge& g = merges[k];
         const ExitRequest& r = requests[merging[k]];
         PatternEntry& e = *r.entry;
         PatternEntry::ExitCost& c = e.exit_cost;
+        const std::ptrdiff_t floor = chain_floor(e, history);
         std::uint64_t cost = g.steps;  // in steps
         std::ptrdiff_t q = r.last_start - c.reach;
         // Chains still apart at the end: start them further back, or walk from the known point.
         while (g.chains != 1) {
             q = r.last_start - 3 * (r.last_start - q);
-            if (q <= r.known) break;
+            if (q <= floor) break;
             g.begin(e, q, r.last_start);
-            while (g.running()) g.advance(buffer);
+            while (g.running()) g.advance(history.buffer());
             cost += g.steps;
         }
         if (g.chains == 1) {
             e.resume = g.lo;
+            e.resume_exact = true;
             c.reach = std::max((3 * c.reach + 2 * (g.merged_at - q)) / 4, 2 * e.length + 32);
         } else {
             std::uint64_t walk_cost = 0;
-            e.resume = walk(e, buffer, r.known, r.last_start, walk_cost);
+            e.resume = walk_history(e, history, walk_cost) - history.current().start;
+            e.resume_exact = true;
             cost += walk_cost / WALK_STEP_COST;
         }
         note_merge(e, cost);

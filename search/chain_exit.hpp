@@ -3,21 +3,56 @@
 
 #include "pattern_set.hpp"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace fyndex {
 
-// An entry whose search found no occurrence from `known` (a point of its Boyer-Moore chain of
-// alignments) up to `last_start`, the window's last alignment.
+// The windows searched since the stage (the memory that holds the input's bytes) was last
+// reused, each a view of the stage, so that where a search left any of them can still be
+// worked out from their bytes. windows[count - 1] is the current window.
+struct WindowHistory {
+    struct Window {
+        std::ptrdiff_t start = 0;  // stage offset of the window's buffer start
+        std::ptrdiff_t last = 0;   // the window's last byte, from its buffer start
+    };
+    static constexpr int CAPACITY = 64;
+
+    const unsigned char* stage = nullptr;
+    std::array<Window, CAPACITY> windows{};
+    int count = 0;
+
+    bool full() const { return count == CAPACITY; }
+    const Window& current() const { return windows[static_cast<std::size_t>(count - 1)]; }
+    const unsigned char* buffer() const { return stage + current().start; }
+
+    // Starts the history again; nothing may wait for its exit (every resume exact).
+    void clear(const unsigned char* stage_start) {
+        stage = stage_start;
+        count = 0;
+    }
+    // Notes the next window and where each entry's chain can be at its start.
+    void begin_window(PatternSet& set, std::ptrdiff_t start, std::ptrdiff_t last);
+};
+
+// An entry whose search failed in the current window of `history`, at or before its
+// alignment `last_start`, while the exact point where it left the window is not yet known.
 struct ExitRequest {
     PatternEntry* entry = nullptr;
-    std::ptrdiff_t known = 0;
     std::ptrdiff_t last_start = 0;
 };
 
-// Sets each requesting entry's `resume` to the first alignment past `last_start` on its chain
-// from `known`: exactly where the search, shifting by the entry's tables, leaves the window.
+// Makes each requesting entry's `resume` exact: the first alignment past `last_start` on
+// the chain of alignments its search follows, shifting by its tables, from its origin.
 // Several requests are worked on together, so that their memory waits overlap.
-void settle_exits(const unsigned char* buffer, ExitRequest* requests, int count);
+void settle_exits(const WindowHistory& history, ExitRequest* requests, int count);
+
+// The exact resume of an entry, without changing it, from the buffer start at stage offset
+// `buffer_start` (the current window's, or the next one's once the tail has been kept).
+std::ptrdiff_t exact_resume(const PatternEntry& e, const WindowHistory& history, std::ptrdiff_t buffer_start);
+
+// A guess of what settling the entry's exit costs, to settle cheap ones first.
+std::uint64_t settle_cost_guess(const PatternEntry& e, const WindowHistory& history);
 
 }  // namespace fyndex

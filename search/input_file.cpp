@@ -21,7 +21,7 @@ bool TextInput::open(const std::string& path, std::unique_ptr<TextInput>& input)
         ::close(fd);
         return false;
     }
-    input.reset(new TextInput(fd));
+    input.reset(new TextInput(fd, S_ISREG(st.st_mode)));
     return true;
 }
 

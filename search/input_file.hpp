@@ -9,11 +9,15 @@
 
 namespace fyndex {
 
+// Whether a descriptor is a regular file (standard output into a file rather than a terminal
+// or pipe).
+bool is_regular_file(int fd);
+
 // An open input read through text mode; closes the descriptor it opened.
 class TextInput : public InputSource {
 public:
     // Standard input: handle 0, already open.
-    TextInput() : fd_(0), owned_(false), reader_(0) {}
+    TextInput() : fd_(0), owned_(false), regular_(is_regular_file(0)), reader_(0) {}
     ~TextInput() override;
     TextInput(const TextInput&) = delete;
     TextInput& operator=(const TextInput&) = delete;
@@ -22,16 +26,14 @@ public:
     static bool open(const std::string& path, std::unique_ptr<TextInput>& input);
 
     ssize_t read(char* dst, std::size_t cap) override { return reader_.read(dst, cap); }
+    bool reads_ahead() const override { return regular_; }
 
 private:
-    explicit TextInput(int fd) : fd_(fd), owned_(true), reader_(fd) {}
+    TextInput(int fd, bool regular) : fd_(fd), owned_(true), regular_(regular), reader_(fd) {}
     int fd_;
     bool owned_;
+    bool regular_;
     dos::TextReader reader_;
 };
-
-// Whether a descriptor is a regular file (standard output into a file rather than a terminal
-// or pipe).
-bool is_regular_file(int fd);
 
 }  // namespace fyndex

@@ -17,6 +17,7 @@ void reset_scan(PatternSet& set) {
     for (int i = 0; i < set.count; ++i) {
         PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
         e.resume = 0;
+        e.resume_exact = true;
         e.pending = false;
     }
 }
@@ -143,7 +144,7 @@ bool find_next_step_by_step(PatternEntry& e, const unsigned char* buffer, std::p
 
 void set_matcher_path(MatcherPath path) { matcher_path = path; }
 
-bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, ExitBatch* exits) {
+bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history) {
     const std::ptrdiff_t m = e.length;
     if (m == 0) return e.resume <= last;
     if (matcher_path == MatcherPath::step_by_step) return find_next_step_by_step(e, buffer, last);
@@ -152,23 +153,33 @@ bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last
     const std::ptrdiff_t at = leftmost(buffer, e.resume, last_start, e);
     if (at >= 0) {
         e.resume = at + m;
+        e.resume_exact = true;
         return true;
     }
-    ExitRequest request{&e, e.resume, last_start};
-    if (exits) {
-        // Until the batch is settled, `resume` is the first alignment past the window: no
-        // later than the exit, and no occurrence begins between the two.
+    if (m == 1) {  // every step is one byte: the exit is the first alignment past the end
         e.resume = last_start + 1;
-        exits->requests[static_cast<std::size_t>(exits->count++)] = request;
-    } else {
-        settle_exits(buffer, &request, 1);
+        e.resume_exact = true;
+        return false;
+    }
+    WindowHistory alone;
+    if (!history) {
+        alone.clear(buffer);
+        alone.windows[0] = WindowHistory::Window{0, last};
+        alone.count = 1;
+        history = &alone;
+    }
+    if (e.resume_exact) {
+        e.origin = history->current().start + e.resume;
+        e.origin_window = history->count - 1;
+    }
+    e.resume = last_start + 1;
+    e.resume_high = last_start + m;
+    e.resume_exact = false;
+    if (history == &alone) {
+        ExitRequest request{&e, last_start};
+        settle_exits(alone, &request, 1);
     }
     return false;
-}
-
-void settle(ExitBatch& exits, const unsigned char* buffer) {
-    settle_exits(buffer, exits.requests.data(), exits.count);
-    exits.count = 0;
 }
 
 LineSpan resolve_line(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last,
@@ -183,6 +194,7 @@ LineSpan resolve_line(PatternEntry& e, const unsigned char* buffer, std::ptrdiff
     const void* after = ::memchr(buffer + match_start, '\n', static_cast<std::size_t>(last - match_start + 1));
     line.end = after ? static_cast<const unsigned char*>(after) - buffer : last;
     e.resume = line.end + 1;
+    e.resume_exact = true;
     line.accepted = true;
     if (whole_line) {
         std::ptrdiff_t line_length = line.end - line.start + (after ? 0 : 1);
@@ -195,6 +207,10 @@ void shift_resume(PatternSet& set, std::ptrdiff_t d) {
     for (int i = 0; i < set.count; ++i) {
         PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
         e.resume = std::max<std::ptrdiff_t>(e.resume - d, 0);
+        if (!e.resume_exact) {
+            e.resume_high = std::max<std::ptrdiff_t>(e.resume_high - d, 0);
+            e.resume_exact = e.resume == e.resume_high;
+        }
     }
 }
 

@@ -21,12 +21,6 @@ inline constexpr std::ptrdiff_t MATCH_PADDING = 128;
 enum class MatcherPath { best, sse2, portable, step_by_step };
 void set_matcher_path(MatcherPath path);
 
-// Entries whose search failed in a window, waiting for their exact resume point.
-struct ExitBatch {
-    std::array<ExitRequest, MAX_PATTERNS> requests{};
-    int count = 0;
-};
-
 // At the start of every input: every entry resumes at the buffer start, nothing pending.
 void reset_scan(PatternSet& set);
 
@@ -36,12 +30,10 @@ void reset_scan(PatternSet& set);
 // is the alignment at which the Boyer-Moore search, shifting by its tables from `resume`,
 // leaves the window (the first alignment of its chain that does not fit), exactly.
 // A pattern of length 0 occurs at `resume` whenever a byte is left in the window.
-// With `exits`, a failure's exit is only noted there (for `settle`, which finds several
-// together faster); meanwhile `resume` is the first alignment that does not fit.
-bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, ExitBatch* exits = nullptr);
-
-// Sets the exact `resume` of every entry noted in the batch, and empties it.
-void settle(ExitBatch& exits, const unsigned char* buffer);
+// With a `history` (whose current window this is), a failure leaves that exit to be worked
+// out when it matters: `resume` is then the first alignment that does not fit, no later than
+// the exit, with no occurrence between the two.
+bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history = nullptr);
 
 // The line that holds a pending match: [start, end], end being its newline or `last`.
 struct LineSpan {
@@ -55,41 +47,35 @@ struct LineSpan {
 LineSpan resolve_line(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last,
                       bool whole_line);
 
-// Moves every entry's `resume` d bytes towards the buffer start (not before it).
+// Moves every entry's `resume` (and the latest it can be) d bytes towards the buffer start
+// (not before it).
 void shift_resume(PatternSet& set, std::ptrdiff_t d);
 
 // Runs all patterns over the window in passes (each pass gives every pattern at most one
 // line, in index order) and hands each accepted line to `accept(start, end)`, which answers
-// whether to stop. Returns true when `accept` asked to stop.
+// whether to stop. Returns true when `accept` asked to stop. With a `history`, the exits of
+// entries that fail are left to be worked out later (see find_next).
 template <class Accept>
 bool scan_window(PatternSet& set, const unsigned char* buffer, std::ptrdiff_t last, bool whole_line,
-                 Accept&& accept) {
+                 Accept&& accept, WindowHistory* history = nullptr) {
     // An entry whose search has failed in this window fails again at once in later passes
     // (its `resume` no longer moves), so it is left out of them.
-    // The exact resume points of failed entries are found together at the end.
     bool exhausted[MAX_PATTERNS] = {};
-    ExitBatch exits;
     for (;;) {
         bool found = false;
         for (int i = 0; i < set.count; ++i) {
             if (exhausted[i]) continue;
             PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
-            if (!e.pending) e.pending = find_next(e, buffer, last, &exits);
+            if (!e.pending) e.pending = find_next(e, buffer, last, history);
             if (!e.pending) {
                 exhausted[i] = true;
                 continue;
             }
             found = true;
             LineSpan line = resolve_line(e, buffer, last, whole_line);
-            if (line.accepted && accept(line.start, line.end)) {
-                settle(exits, buffer);
-                return true;
-            }
+            if (line.accepted && accept(line.start, line.end)) return true;
         }
-        if (!found) {
-            settle(exits, buffer);
-            return false;
-        }
+        if (!found) return false;
     }
 }
 

@@ -23,6 +23,17 @@ struct PatternEntry {
     std::ptrdiff_t resume = 0;  // buffer position of the next alignment's first byte
     bool pending = false;       // a match found and not yet resolved to its line
 
+    // Where the search left a window is worked out only when it matters (see WindowHistory).
+    // Until then `resume` is the earliest it can be and `resume_high` the latest, and
+    // `origin` is a stage offset that the search's chain of alignments passed through in
+    // window `origin_window`; no occurrence lies between `origin` and `resume`.
+    bool resume_exact = true;
+    std::ptrdiff_t resume_high = 0;
+    std::ptrdiff_t origin = 0;
+    int origin_window = 0;
+    // The latest position the chain can hold at the start of the current window.
+    std::ptrdiff_t window_floor = 0;
+
     // Two pattern positions whose bytes are rare in text, chosen for the matcher's candidate
     // filter (probe_first holds the rarest byte).
     std::ptrdiff_t probe_first = 0;

@@ -4,6 +4,7 @@
 
 #include "dos_text.hpp"
 #include "fatal.hpp"
+#include "kept_tail.hpp"
 #include "matcher.hpp"
 
 #include <algorithm>
@@ -13,35 +14,34 @@
 
 namespace fyndex {
 
-SearchBuffer::SearchBuffer(std::ptrdiff_t longest_pattern)
+SearchBuffer::SearchBuffer(std::ptrdiff_t longest_pattern, std::ptrdiff_t stage_buffers)
     : capacity(longest_pattern > BUFFER_SIZE / 2 ? 2 * longest_pattern : BUFFER_SIZE),
-      bytes(static_cast<std::size_t>(capacity + MATCH_PADDING)) {}
+      stage_size(capacity * std::max<std::ptrdiff_t>(stage_buffers, 2)),
+      bytes(static_cast<std::size_t>(stage_size + MATCH_PADDING)) {}
 
 namespace {
 
-// Fills the buffer from `carry` on until it is full or the input ends; returns the bytes got.
-std::ptrdiff_t fill(InputSource& input, unsigned char* buffer, std::ptrdiff_t capacity,
-                    std::ptrdiff_t carry) {
-    std::ptrdiff_t got = 0;
-    std::ptrdiff_t want = capacity - carry;
-    while (want > 0) {
-        ssize_t r = input.read(reinterpret_cast<char*>(buffer + carry + got), static_cast<std::size_t>(want));
+// Reads until the stage holds `need` bytes or the input ends; returns the new end of the data.
+// Reading ahead asks for all the room the stage has.
+std::ptrdiff_t fill(InputSource& input, unsigned char* stage, std::ptrdiff_t data_end, std::ptrdiff_t need,
+                    std::ptrdiff_t stage_size) {
+    const bool ahead = input.reads_ahead();
+    while (data_end < need) {
+        const std::ptrdiff_t want = (ahead ? stage_size : need) - data_end;
+        ssize_t r = input.read(reinterpret_cast<char*>(stage + data_end), static_cast<std::size_t>(want));
         if (r < 0) throw Fatal{"fyndex: error reading from input file\n"};
         if (r == 0) break;
-        got += r;
-        want -= r;
+        data_end += r;
     }
-    return got;
+    return data_end;
 }
 
-// Start of the tail to keep: the line in which the earliest unfinished alignment begins
-// (one that would begin on a newline counts as beginning on the next line), or that
-// alignment itself when no newline precedes it in the buffer.
-std::ptrdiff_t tail_start(const PatternSet& set, const unsigned char* buffer, std::ptrdiff_t filled) {
-    std::ptrdiff_t earliest = filled - 1;
-    for (int i = 0; i < set.count; ++i) earliest = std::min(earliest, set.entries[static_cast<std::size_t>(i)]->resume);
-    const void* nl = ::memrchr(buffer, '\n', static_cast<std::size_t>(earliest + 1));
-    return nl ? static_cast<const unsigned char*>(nl) - buffer + 1 : earliest;
+void note_resumes(const PatternSet& set, const WindowHistory& history, std::ptrdiff_t buffer_start,
+                  ResumeTrace& trace) {
+    std::vector<std::ptrdiff_t> now;
+    for (int i = 0; i < set.count; ++i)
+        now.push_back(exact_resume(*set.entries[static_cast<std::size_t>(i)], history, buffer_start));
+    if (trace.empty() || trace.back() != now) trace.push_back(std::move(now));
 }
 
 void check_output(const RunState& run) {
@@ -50,53 +50,81 @@ void check_output(const RunState& run) {
 
 }  // namespace
 
-int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buffer, RunState& run) {
-    unsigned char* buffer = search_buffer.bytes.data();
+int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buffer, RunState& run,
+                  ResumeTrace* trace) {
+    unsigned char* const stage = search_buffer.bytes.data();
     const std::ptrdiff_t capacity = search_buffer.capacity;
+    const std::ptrdiff_t stage_size = search_buffer.stage_size;
     const RunSettings& o = run.settings;
     reset_scan(set);
+    WindowHistory history;
+    history.clear(stage);
+    std::ptrdiff_t start = 0;     // stage offset of the buffer start
+    std::ptrdiff_t data_end = 0;  // stage offset after the last byte read
     std::int64_t base = 0;
     std::ptrdiff_t carry = 0;
     bool matched = false;
+    unsigned char* buffer = stage;
 
-    auto accept = [&](std::ptrdiff_t start, std::ptrdiff_t end) {
+    auto accept = [&](std::ptrdiff_t line_start, std::ptrdiff_t line_end) {
         if (o.opt_silent) {
         } else if (o.opt_count) {
             ++run.match_count;
         } else {
-            print_line(run, base + end + 1, buffer + start, buffer + end);
+            print_line(run, base + line_end + 1, buffer + line_start, buffer + line_end);
             check_output(run);
         }
         matched = true;
         return o.opt_silent || o.opt_list || o.opt_first;
     };
+    auto scan = [&](std::ptrdiff_t last) {
+        history.begin_window(set, start, last);
+        return scan_window(set, buffer, last, o.opt_whole_line, accept, &history);
+    };
 
     for (;;) {
-        const std::ptrdiff_t got = fill(input, buffer, capacity, carry);
+        if (trace) note_resumes(set, history, start, *trace);
+        data_end = fill(input, stage, data_end, start + capacity, stage_size);
+        const std::ptrdiff_t got = std::min(data_end, start + capacity) - (start + carry);
         const std::ptrdiff_t filled = carry + got;
         std::ptrdiff_t last = filled - 1;
         if (got != 0) {
             const void* nl = ::memrchr(buffer, '\n', static_cast<std::size_t>(filled));
             if (nl) last = static_cast<const unsigned char*>(nl) - buffer;
         }
-        if (scan_window(set, buffer, last, o.opt_whole_line, accept)) return 0;
+        if (scan(last)) return 0;
         if (run.flush_each_load) {
             run.out->flush();
             check_output(run);
         }
         if (got == 0) return matched ? 0 : 1;
-        std::ptrdiff_t tail = tail_start(set, buffer, filled);
+        std::ptrdiff_t tail = kept_tail_start(set, buffer, filled, history);
         if (tail == 0 && filled == capacity) {
             // The kept tail would fill the whole buffer and leave no room to read on: search
             // the rest of the buffer as one more window, its last line reported in pieces as
             // a buffer without any newline is. Every pattern then moves past the buffer start.
-            if (scan_window(set, buffer, filled - 1, o.opt_whole_line, accept)) return 0;
-            tail = tail_start(set, buffer, filled);
+            if (history.full()) {
+                settle_all(set, history);
+                history.clear(stage);
+            }
+            if (scan(filled - 1)) return 0;
+            tail = kept_tail_start(set, buffer, filled, history);
+        }
+        std::ptrdiff_t next = start + tail;
+        if (next + capacity > stage_size || history.full()) {
+            // The stage is used up: the exits still open are settled while their windows can
+            // be read, and the data not yet searched moves to the stage's start.
+            settle_all(set, history);
+            history.clear(stage);
+            std::memmove(stage, stage + next, static_cast<std::size_t>(data_end - next));
+            data_end -= next;
+            next = 0;
         }
         carry = filled - tail;
-        std::memmove(buffer, buffer + tail, static_cast<std::size_t>(carry));
         shift_resume(set, tail);
         base += tail;
+        start = next;
+        buffer = stage + start;
     }
 }
 

@@ -19,20 +19,31 @@ class InputSource {
 public:
     virtual ~InputSource() = default;
     virtual ssize_t read(char* dst, std::size_t cap) = 0;
+    // Whether bytes may be read before a load needs them (a regular file: nobody waits for
+    // them and nobody else would read them); else each load reads only what it needs.
+    virtual bool reads_ahead() const { return false; }
 };
 
 // The input buffer, allocated once before any input is searched. Its capacity is 8192 bytes,
 // or twice the longest pattern when a pattern is longer than half of that, so that every
-// pattern fits in a window with room to move on.
+// pattern fits in a window with room to move on. Each load's buffer is a view of a stage many
+// buffers long: the kept tail stays where it is and the next bytes are read after it, so the
+// search copies only when the stage is used up, and the windows searched since stay readable.
 struct SearchBuffer {
-    explicit SearchBuffer(std::ptrdiff_t longest_pattern);
+    explicit SearchBuffer(std::ptrdiff_t longest_pattern, std::ptrdiff_t stage_buffers = 32);
     std::ptrdiff_t capacity;
-    std::vector<unsigned char> bytes;
+    std::ptrdiff_t stage_size;
+    std::vector<unsigned char> bytes;  // the stage, with the matcher's padding behind it
 };
+
+// Every entry's exact resume point at the start of each load (for checks); equal neighbours
+// are noted once.
+using ResumeTrace = std::vector<std::vector<std::ptrdiff_t>>;
 
 // Searches one input; returns 0 when at least one line was accepted as a match, 1 otherwise.
 // Throws Fatal on a read error and on a write error on the output.
-int search_stream(PatternSet& set, InputSource& input, SearchBuffer& buffer, RunState& run);
+int search_stream(PatternSet& set, InputSource& input, SearchBuffer& buffer, RunState& run,
+                  ResumeTrace* trace = nullptr);
 
 // Writes one matching line (start .. end inclusive, end_offset as printed by -n), or the file
 // name under -l.

@@ -5,6 +5,7 @@
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <map>
 #include <random>
 
@@ -275,7 +276,12 @@ TEST_P(FyndexDifferential, OutputAndResumePointsAreTheStepByStepSearchs) {
         testing::Generated g = generate(rng, many ? 100 : 12, 3000, many);
         const bool whole_line = round % 4 == 2;
         const std::size_t chunk = 1 + rng() % 9000;
-        auto r = run_stream(testing::joined(g.patterns), g.input, with(whole_line ? "nx" : "n"), chunk);
+        // Reading ahead or not, and stages from two buffers (reused after almost every load,
+        // settling all open exits) to many (exits settled only as the kept tail needs them).
+        const bool ahead = round % 3 != 0;
+        const std::ptrdiff_t stage_buffers = std::array<std::ptrdiff_t, 4>{2, 3, 5, 32}[static_cast<std::size_t>(round) % 4];
+        auto r = run_stream(testing::joined(g.patterns), g.input, with(whole_line ? "nx" : "n"), chunk, ahead,
+                            stage_buffers);
         const testing::ModelStream model = testing::model_stream(g.patterns, g.input, whole_line);
         const std::vector<std::string> got = testing::split_records(r.out);
         ASSERT_EQ(r.status, model.records.empty() ? 1 : 0) << "round " << round;

@@ -60,36 +60,32 @@ inline std::vector<unsigned char> padded(const std::string& text) {
     return bytes;
 }
 
-// Every entry's resume point, noted at the start of each buffer load; a load that is read in
-// several pieces notes it once (equal neighbours are merged).
-using ResumeTrace = std::vector<std::vector<std::ptrdiff_t>>;
-
+// Every entry's resume point, noted at the start of each buffer load (equal neighbours
+// merged), as the search notes its exact ones.
 inline void note_resumes(const PatternSet& set, ResumeTrace& trace) {
     std::vector<std::ptrdiff_t> now;
     for (int i = 0; i < set.count; ++i) now.push_back(set.entries[static_cast<std::size_t>(i)]->resume);
     if (trace.empty() || trace.back() != now) trace.push_back(std::move(now));
 }
 
-// Input from a string, delivered `chunk` bytes at most per read; when `watched` is given, its
-// resume points are noted at every read.
+// Input from a string, delivered `chunk` bytes at most per read.
 class StringSource : public InputSource {
 public:
-    explicit StringSource(std::string text, std::size_t chunk = 1 << 20, const PatternSet* watched = nullptr)
-        : text_(std::move(text)), chunk_(chunk), watched_(watched) {}
+    explicit StringSource(std::string text, std::size_t chunk = 1 << 20, bool ahead = false)
+        : text_(std::move(text)), chunk_(chunk), ahead_(ahead) {}
     ssize_t read(char* dst, std::size_t cap) override {
-        if (watched_) note_resumes(*watched_, trace);
         std::size_t n = std::min({cap, chunk_, text_.size() - at_});
         std::memcpy(dst, text_.data() + at_, n);
         at_ += n;
         return static_cast<ssize_t>(n);
     }
+    bool reads_ahead() const override { return ahead_; }
     std::size_t consumed() const { return at_; }
-    ResumeTrace trace;
 
 private:
     std::string text_;
     std::size_t chunk_;
-    const PatternSet* watched_;
+    bool ahead_;
     std::size_t at_ = 0;
 };
 
@@ -125,20 +121,19 @@ struct StreamResult {
 };
 
 inline StreamResult run_stream(const std::string& patterns, const std::string& input, RunSettings settings = {},
-                               std::size_t chunk = 1 << 20) {
+                               std::size_t chunk = 1 << 20, bool ahead = false, std::ptrdiff_t stage_buffers = 32) {
     PatternSet set;
     add_patterns(set, patterns);
-    SearchBuffer buffer(longest_pattern(set));
+    SearchBuffer buffer(longest_pattern(set), stage_buffers);
     CapturedOutput output;
     RunState run;
     run.settings = settings;
     run.out = &output.writer();
-    StringSource source(input, chunk, &set);
+    StringSource source(input, chunk, ahead);
     StreamResult result;
-    result.status = search_stream(set, source, buffer, run);
+    result.status = search_stream(set, source, buffer, run, &result.resumes);
     result.out = output.text();
     result.match_count = run.match_count;
-    result.resumes = std::move(source.trace);
     return result;
 }
 
