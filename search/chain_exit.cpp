@@ -21,6 +21,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace fyndex {
 
 namespace {
@@ -51,7 +55,7 @@ inline std::ptrdiff_t step_from(const PatternEntry& e, const unsigned char* buff
 // byte absent from the pattern (a whole pattern length) is taken without waiting for the
 // table look-up, which keeps the loop fast where such bytes are the rule.
 std::ptrdiff_t walk(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
-                    std::ptrdiff_t last_start, std::uint64_t& cost) {
+                    std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops) {
     const std::ptrdiff_t m = e.length;
     const std::uint32_t absent = static_cast<std::uint32_t>(m);
     const std::uint32_t* last_byte_step = e.last_byte_step.data();
@@ -80,6 +84,109 @@ std::ptrdiff_t walk(const PatternEntry& e, const unsigned char* buffer, std::ptr
         if (stride_before) ++strides; else ++steps;
     }
     cost += strides + WALK_STEP_COST * steps;
+    stops += steps;
+    return a;
+}
+
+#if defined(__x86_64__)
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+#endif
+bool vector_walk = true;
+
+// Positions up to which a window's stop bitmap fits on the stack.
+constexpr std::ptrdiff_t BITMAP_REACH = 8192 + 64;
+
+// Bit x of bits[] (for x from 64 * first_word) is set where a byte that stops a stride lies.
+#if defined(__x86_64__)
+struct StopTables {
+    __m256i low_0, low_1, high_bit, nibble;
+};
+
+// The stop bits of 32 bytes.
+__attribute__((target("avx2"))) inline std::uint32_t stops_in(const StopTables& t, const unsigned char* at) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i low = _mm256_and_si256(v, t.nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), t.nibble);
+    const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.low_0, low), _mm256_shuffle_epi8(t.low_1, low), v);
+    const __m256i hit = _mm256_and_si256(row, _mm256_shuffle_epi8(t.high_bit, high));
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256())));
+}
+
+__attribute__((target("avx2"))) void stop_bitmap(const PatternEntry& e, const unsigned char* buffer,
+                                                 std::ptrdiff_t first_word, std::ptrdiff_t words,
+                                                 std::uint64_t* bits) {
+    const StopTables t{
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.stop_low[0].data()))),
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.stop_low[1].data()))),
+        _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
+                         1, 2, 4, 8, 16, 32, 64, -128),
+        _mm256_set1_epi8(0x0F)};
+    for (std::ptrdiff_t w = 0; w < words; ++w) {
+        const unsigned char* at = buffer + (first_word + w) * 64;
+        bits[w] = std::uint64_t{stops_in(t, at)} | (std::uint64_t{stops_in(t, at + 32)} << 32);
+    }
+}
+#endif
+
+// Follows the chain like `walk`, finding the next alignment whose last byte does not make it
+// step a whole pattern length in a bitmap of such bytes, many strides per word.
+std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
+                              std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops) {
+    const std::ptrdiff_t m = e.length;
+    const std::ptrdiff_t last = last_start + m - 1;
+    const std::ptrdiff_t first_word = (a + m - 1) >> 6;
+    const std::ptrdiff_t words = (last >> 6) - first_word + 1;
+    std::uint64_t bits[BITMAP_REACH / 64 + 2];
+#if defined(__x86_64__)
+    stop_bitmap(e, buffer, first_word, words, bits);
+#endif
+    if ((last & 63) != 63) bits[words - 1] &= (std::uint64_t{2} << (last & 63)) - 1;
+    std::uint64_t checked = 0, steps = 0;
+    std::ptrdiff_t x = a + m - 1;  // the last byte of alignment a
+    while (a <= last_start) {
+        // The next stop on x's stride, or none up to the window's end.
+        bool stop = false;
+        while (x <= last) {
+            const std::ptrdiff_t o = x & 63;
+            ++checked;
+            if (const std::uint64_t hits = bits[(x >> 6) - first_word] & (e.stride_bits << o); hits != 0) {
+                x = (x & ~std::ptrdiff_t{63}) + __builtin_ctzll(hits);
+                stop = x <= last;
+                break;
+            }
+            x += e.stride_to_next_word[static_cast<std::size_t>(o)];
+        }
+        if (!stop) {
+            a += ((last_start - a) / m + 1) * m;
+            break;
+        }
+        a = x - m + 1;
+        a += step_from(e, buffer, a);
+        ++steps;
+        x = a + m - 1;
+    }
+    cost += (last - (first_word << 6)) / 32 + checked + WALK_STEP_COST * steps;
+    stops += steps;
+    return a;
+}
+
+// The walk to use for this pattern and window: the bitmap pays where most alignments stride
+// over a byte absent from the pattern; each walk notes how many of its steps did not.
+std::ptrdiff_t walk_best(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
+                         std::ptrdiff_t last_start, std::uint64_t& cost, PatternEntry::ExitCost* learn) {
+    const PatternEntry::ExitCost& c = e.exit_cost;
+    std::uint64_t steps = 0;
+    const std::ptrdiff_t from = a;
+#if defined(__x86_64__)
+    const bool bitmap = vector_walk && has_avx2 && e.stride_bits != 0 && last_start + e.length <= BITMAP_REACH &&
+                        c.stops_per_stride_1024 < 256;
+    a = bitmap ? walk_by_bitmap(e, buffer, a, last_start, cost, steps) : walk(e, buffer, a, last_start, cost, steps);
+#else
+    a = walk(e, buffer, a, last_start, cost, steps);
+#endif
+    const std::uint64_t strides = static_cast<std::uint64_t>(a - from) / static_cast<std::uint64_t>(e.length) + 1;
+    const std::uint64_t share = std::min<std::uint64_t>(steps * 1024 / strides, 1024);
+    if (learn) learn->stops_per_stride_1024 = static_cast<std::uint32_t>((3 * std::uint64_t{c.stops_per_stride_1024} + share) / 4);
     return a;
 }
 
@@ -147,13 +254,14 @@ std::ptrdiff_t chain_floor(const PatternEntry& e, const WindowHistory& h) {
 
 // Follows the chain from the entry's origin through every window of the history; gives the
 // stage offset where it leaves the current one.
-std::ptrdiff_t walk_history(const PatternEntry& e, const WindowHistory& h, std::uint64_t& cost) {
+std::ptrdiff_t walk_history(const PatternEntry& e, const WindowHistory& h, std::uint64_t& cost,
+                            PatternEntry::ExitCost* learn = nullptr) {
     std::ptrdiff_t at = e.origin;
     for (int w = e.origin_window; w < h.count; ++w) {
         const WindowHistory::Window& window = h.windows[static_cast<std::size_t>(w)];
         std::ptrdiff_t a = std::max<std::ptrdiff_t>(at - window.start, 0);
         const std::ptrdiff_t last_start = window.last - e.length + 1;
-        if (a <= last_start) a = walk(e, h.stage + window.start, a, last_start, cost);
+        if (a <= last_start) a = walk_best(e, h.stage + window.start, a, last_start, cost, learn);
         at = window.start + a;
     }
     return at;
@@ -185,12 +293,14 @@ void note_merge(PatternEntry& e, std::uint64_t cost) {
 
 void settle_by_walk(PatternEntry& e, const WindowHistory& h, std::ptrdiff_t span) {
     std::uint64_t cost = 0;
-    e.resume = walk_history(e, h, cost) - h.current().start;
+    e.resume = walk_history(e, h, cost, &e.exit_cost) - h.current().start;
     e.resume_exact = true;
     note_walk(e, span, cost);
 }
 
 }  // namespace
+
+void set_vector_walk(bool on) { vector_walk = on; }
 
 void WindowHistory::begin_window(PatternSet& set, std::ptrdiff_t start, std::ptrdiff_t last) {
     windows[static_cast<std::size_t>(count++)] = Window{start, last};
@@ -252,7 +362,7 @@ void settle_exits(const WindowHistory& history, ExitRequest* requests, int count
             c.reach = std::max((3 * c.reach + 2 * (g.merged_at - q)) / 4, 2 * e.length + 32);
         } else {
             std::uint64_t walk_cost = 0;
-            e.resume = walk_history(e, history, walk_cost) - history.current().start;
+            e.resume = walk_history(e, history, walk_cost, &e.exit_cost) - history.current().start;
             e.resume_exact = true;
             cost += walk_cost / WALK_STEP_COST;
         }

@@ -142,7 +142,10 @@ bool find_next_step_by_step(PatternEntry& e, const unsigned char* buffer, std::p
 
 }  // namespace
 
-void set_matcher_path(MatcherPath path) { matcher_path = path; }
+void set_matcher_path(MatcherPath path) {
+    matcher_path = path;
+    set_vector_walk(path == MatcherPath::best);
+}
 
 bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history) {
     const std::ptrdiff_t m = e.length;

@@ -122,6 +122,13 @@ PatternEntry* make_pattern(PatternSet& set, const char* text) {
             e->second_last_step[c] = std::max(e->bad_char[c], e->good_suffix[j]) - 1;
         if (e->length > 2) e->second_last_step[e->text[j]] = 0;
     }
+    if (e->length >= 2 && e->length <= 64) {
+        const auto m = static_cast<std::uint32_t>(e->length);
+        for (unsigned c = 0; c < 256; ++c)
+            if (e->last_byte_step[c] != m) e->stop_low[c >> 7][c & 15] |= static_cast<unsigned char>(1u << ((c >> 4) & 7));
+        for (unsigned bit = 0; bit < 64; bit += m) e->stride_bits |= std::uint64_t{1} << bit;
+        for (unsigned o = 0; o < 64; ++o) e->stride_to_next_word[o] = static_cast<unsigned char>(((63 - o) / m + 1) * m);
+    }
     return e;
 }
 

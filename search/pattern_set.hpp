@@ -47,6 +47,14 @@ struct PatternEntry {
     // differs from the pattern's (for a 2-byte pattern: whatever c is); 0 where the comparison
     // goes on.
     std::vector<std::uint32_t> second_last_step;
+    // For following the chain over alignments whose last byte makes it step a whole pattern
+    // length (2 <= length <= 64): which bytes do not (as a set of byte values split by nibble:
+    // bit h & 7 of stop_low[h / 8][c & 15] is set for the byte c = h * 16 + (c & 15)), the bit
+    // positions 0, m, 2m, .. of a 64-bit word, and how far a chain at bit o steps to reach the
+    // next word.
+    std::array<std::array<unsigned char, 16>, 2> stop_low{};
+    std::uint64_t stride_bits = 0;
+    std::array<unsigned char, 64> stride_to_next_word{};
 
     // What the matcher has learnt about finding where its search leaves a window cheaply
     // (speed only; the result is the same either way): the cost of following the search's
@@ -57,6 +65,7 @@ struct PatternEntry {
         std::uint32_t walk_per_kb = 0;
         std::uint32_t merge = 0;
         std::ptrdiff_t reach = 0;
+        std::uint32_t stops_per_stride_1024 = 0;  // share of a walk's alignments that do not stride
     } exit_cost;
 };
 
