@@ -14,6 +14,10 @@ namespace dos {
 
 inline constexpr char CTRL_Z = 0x1A;
 
+// Position of the first byte that text mode changes (a CR or Ctrl-Z) in [p, p + n), or n when
+// there is none: text mode delivers the bytes before it as they are.
+std::size_t first_special(const char* p, std::size_t n);
+
 // Reads a descriptor in text mode: a CR LF pair arrives as LF, a lone CR stays, and a Ctrl-Z
 // byte ends the input (nothing after it is ever delivered). Does not own the descriptor.
 class TextReader {

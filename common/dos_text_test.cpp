@@ -62,6 +62,23 @@ TEST(DosText, ReaderTranslatesWhateverTheReadSize) {
     }
 }
 
+// The first byte text mode changes is found wherever it lies in a long block (the vector
+// scan's blocks and the bytes after the last whole block).
+TEST(DosText, FirstSpecialByteAnywhere) {
+    for (std::size_t n : {0u, 1u, 63u, 64u, 65u, 200u, 4099u}) {
+        const std::string clean(n, 'x');
+        EXPECT_EQ(dos::first_special(clean.data(), n), n);
+        for (std::size_t at = 0; at < n; at += 1 + at / 3) {
+            for (char special : {'\r', dos::CTRL_Z}) {
+                std::string text = clean;
+                text[at] = special;
+                if (at + 5 < n) text[at + 5] = '\r';
+                EXPECT_EQ(dos::first_special(text.data(), n), at) << "length " << n << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(DosText, NothingIsDeliveredAfterCtrlZ) {
     EXPECT_EQ(read_all_with_cap(std::string(10000, 'x') + "\x1a" + std::string(10000, 'y'), 4096),
               std::string(10000, 'x'));

@@ -2,10 +2,13 @@
 #include "stream_search.hpp"
 
 #include "fatal.hpp"
+#include "input_file.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 #include <array>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <random>
 
@@ -294,6 +297,46 @@ TEST_P(FyndexDifferential, OutputAndResumePointsAreTheStepByStepSearchs) {
         std::sort(sorted.begin(), sorted.end());
         ASSERT_EQ(sorted, want) << "round " << round;
     }
+}
+
+// Files of many loads, read ahead through text mode with CR LF line ends from some point on
+// and sometimes a Ctrl-Z: the order, the status and the resume points stay those of the
+// search done one alignment at a time on the text as it arrives.
+TEST(FyndexFile, SameOrderAsTheStepByStepSearchThroughTextMode) {
+    std::mt19937 rng(77);
+    const std::string path = ::testing::TempDir() + "fyndex_file_input";
+    for (int round = 0; round < 24; ++round) {
+        testing::Generated g = generate(rng, round % 2 == 1 ? 100 : 12, 3000, round % 2 == 1);
+        // The file: the input's lines, with CR LF line ends from some point on (or none), and
+        // sometimes a Ctrl-Z with bytes after it that text mode never delivers.
+        std::string raw;
+        const std::size_t crlf_from = round % 3 == 0 ? g.input.size() : rng() % (g.input.size() + 1);
+        for (std::size_t i = 0; i < g.input.size(); ++i) {
+            if (g.input[i] == '\n' && i >= crlf_from) raw += '\r';
+            raw += g.input[i];
+        }
+        if (round % 4 == 1) raw += "\x1a never searched\n";
+        {
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            file << raw;
+        }
+        std::unique_ptr<TextInput> input;
+        ASSERT_TRUE(TextInput::open(path, input));
+        PatternSet set;
+        add_patterns(set, testing::joined(g.patterns));
+        SearchBuffer buffer(longest_pattern(set), round % 5 == 0 ? 2 : 32);
+        testing::CapturedOutput output;
+        RunState run;
+        run.settings = with("n");
+        run.out = &output.writer();
+        ResumeTrace resumes;
+        const int status = search_stream(set, *input, buffer, run, &resumes);
+        const testing::ModelStream model = testing::model_stream(g.patterns, g.input, false);
+        ASSERT_EQ(testing::split_records(output.text()), model.records) << "round " << round;
+        ASSERT_EQ(status, model.records.empty() ? 1 : 0) << "round " << round;
+        ASSERT_EQ(resumes, model.resumes) << "round " << round;
+    }
+    std::remove(path.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FyndexDifferential,
