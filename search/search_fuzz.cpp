@@ -9,6 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace fyndex;
     if (size < 2) return 0;
     const bool whole_line = (data[0] & 1) != 0;
+    const bool ahead = (data[0] & 2) != 0;                // reading ahead or load by load
+    const std::ptrdiff_t stage_buffers = 2 + (data[0] >> 2) % 4;  // a stage reused often
     const std::size_t chunk = 1 + data[1] * 37u;
     std::string rest(reinterpret_cast<const char*>(data) + 2, size - 2);
     const std::size_t split = rest.find('\0');
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunSettings settings;
     settings.opt_offset = true;
     settings.opt_whole_line = whole_line;
-    auto result = testing::run_stream(list, g.input, settings, chunk);
+    auto result = testing::run_stream(list, g.input, settings, chunk, ahead, stage_buffers);
     // Lines too long for the buffer come out in pieces, which the model does not describe.
     std::size_t longest = 0, line = 0;
     for (const auto& p : g.patterns) longest = std::max(longest, p.size());
