@@ -8,47 +8,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace dos {
 
-namespace {
-
-std::size_t first_special_by_memchr(const char* p, std::size_t n) {
+std::size_t first_special(const char* p, std::size_t n) {
     const void* cr = std::memchr(p, '\r', n);
     std::size_t limit = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p) : n;
     const void* eof = std::memchr(p, CTRL_Z, limit);
     return eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - p) : limit;
-}
-
-#if defined(__x86_64__)
-// Both bytes looked for in one pass, 64 bytes at a time.
-__attribute__((target("avx2"))) std::size_t first_special_avx2(const char* p, std::size_t n) {
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i eof = _mm256_set1_epi8(CTRL_Z);
-    std::size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
-        const __m256i hits = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, eof)),
-                                             _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, eof)));
-        if (!_mm256_testz_si256(hits, hits)) break;
-    }
-    return i + first_special_by_memchr(p + i, n - i);
-}
-
-const bool has_avx2 = __builtin_cpu_supports("avx2");
-#endif
-
-}  // namespace
-
-std::size_t first_special(const char* p, std::size_t n) {
-#if defined(__x86_64__)
-    if (has_avx2) return first_special_avx2(p, n);
-#endif
-    return first_special_by_memchr(p, n);
 }
 
 ssize_t TextReader::read(char* dst, std::size_t cap) {

@@ -348,8 +348,10 @@ void settle_exits(const WindowHistory& history, ExitRequest* requests, int count
         const std::ptrdiff_t floor = chain_floor(e, history);
         std::uint64_t cost = g.steps;  // in steps
         std::ptrdiff_t q = r.last_start - c.reach;
-        // Chains still apart at the end: start them further back, or walk from the known point.
-        while (g.chains != 1) {
+        // Chains still apart at the end: start them further back, or walk from the known point
+        // (at once when none of them met: they stride apart over absent bytes).
+        const bool none_met = __builtin_popcountll(g.chains) == e.length;
+        while (g.chains != 1 && !none_met) {
             q = r.last_start - 3 * (r.last_start - q);
             if (q <= floor) break;
             g.begin(e, q, r.last_start);
