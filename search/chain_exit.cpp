@@ -102,29 +102,43 @@ struct StopTables {
     __m256i low_0, low_1, high_bit, nibble;
 };
 
-// The stop bits of 32 bytes.
+// The stop bits of 32 bytes. Where no stop byte is above 0x7F, the table for the upper half
+// of the byte values is not needed (its high-nibble bits are zero).
+template <bool UPPER>
 __attribute__((target("avx2"))) inline std::uint32_t stops_in(const StopTables& t, const unsigned char* at) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i low = _mm256_and_si256(v, t.nibble);
     const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), t.nibble);
-    const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.low_0, low), _mm256_shuffle_epi8(t.low_1, low), v);
+    __m256i row = _mm256_shuffle_epi8(t.low_0, low);
+    if constexpr (UPPER) row = _mm256_blendv_epi8(row, _mm256_shuffle_epi8(t.low_1, low), v);
     const __m256i hit = _mm256_and_si256(row, _mm256_shuffle_epi8(t.high_bit, high));
     return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256())));
+}
+
+template <bool UPPER>
+__attribute__((target("avx2"))) void stop_words(const StopTables& t, const unsigned char* at, std::ptrdiff_t words,
+                                                std::uint64_t* bits) {
+    for (std::ptrdiff_t w = 0; w < words; ++w, at += 64)
+        bits[w] = std::uint64_t{stops_in<UPPER>(t, at)} | (std::uint64_t{stops_in<UPPER>(t, at + 32)} << 32);
 }
 
 __attribute__((target("avx2"))) void stop_bitmap(const PatternEntry& e, const unsigned char* buffer,
                                                  std::ptrdiff_t first_word, std::ptrdiff_t words,
                                                  std::uint64_t* bits) {
+    const bool upper = std::any_of(e.stop_low[1].begin(), e.stop_low[1].end(), [](unsigned char b) { return b != 0; });
     const StopTables t{
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.stop_low[0].data()))),
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.stop_low[1].data()))),
-        _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
-                         1, 2, 4, 8, 16, 32, 64, -128),
+        upper ? _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64,
+                                 -128, 1, 2, 4, 8, 16, 32, 64, -128)
+              : _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128,
+                                 0, 0, 0, 0, 0, 0, 0, 0),
         _mm256_set1_epi8(0x0F)};
-    for (std::ptrdiff_t w = 0; w < words; ++w) {
-        const unsigned char* at = buffer + (first_word + w) * 64;
-        bits[w] = std::uint64_t{stops_in(t, at)} | (std::uint64_t{stops_in(t, at + 32)} << 32);
-    }
+    const unsigned char* at = buffer + first_word * 64;
+    if (upper)
+        stop_words<true>(t, at, words, bits);
+    else
+        stop_words<false>(t, at, words, bits);
 }
 #endif
 
