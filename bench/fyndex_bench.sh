@@ -12,6 +12,7 @@ set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/plain}
+[[ -d $build ]] && build=$(cd "$build" && pwd)  # the runs below change directory
 megabytes=${2:-200}
 runs=${3:-5}
 fyndex=$build/search/fyndex

@@ -10,6 +10,7 @@ set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/plain}
+[[ -d $build ]] && build=$(cd "$build" && pwd)  # the runs below change directory
 runs=${2:-3}
 megabytes=${3:-100}
 zento=$build/completion/ZENTO
@@ -166,8 +167,7 @@ awk -v t="$(awk '{ print $1 }' "$work/tmux.times" | median)" -v z="$(awk '{ prin
 echo "(processor time: all processes of the run, cat included; the machine's load moves the clock figures more)"
 
 # The hot key in a real session: ZENTO on a pseudo-terminal in a directory of 100,000 names;
-# the time from Ctrl+Space to the completion's text echoed back. It includes the 30 ms the
-# session waits for quiet before completing.
+# the time from Ctrl+Space, pressed after a quiet spell, to the completion's text echoed back.
 if [[ ! -x $work/hotkey ]]; then
   cat > "$work/hotkey.c" <<'C'
 /* Starts ZENTO on an 80 x 25 pseudo-terminal in the current directory, types "cat <word>",
@@ -272,7 +272,7 @@ for pair in "file-1000042 .dat" "file-1 0"; do
   read -r word expected <<< "$pair"
   ms=$(cd "$work/names" && env -i PATH="$PATH" HOME="$work" TERM=xterm XDG_RUNTIME_DIR="$work/run" \
     "$work/hotkey" "$zento" "$word" "$expected" 7 || echo "failed")
-  printf '  word %-14s %8s ms (30 ms of it the quiet wait)\n' "$word" "$ms"
+  printf '  word %-14s %8s ms\n' "$word" "$ms"
 done
 
 echo

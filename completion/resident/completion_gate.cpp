@@ -21,14 +21,14 @@ void CompletionGate::typed(const std::vector<TypedEvent>& events, RelayClock::ti
 
 Moment CompletionGate::check(RelayClock::time_point now, RelayClock::time_point last_activity) const {
     if (!waiting_) return Moment::WAIT;
-    if (now >= std::max(requested_, last_activity) + QUIET_TIME) return Moment::RUN;
+    if (now >= last_activity + QUIET_TIME) return Moment::RUN;
     if (now >= requested_ + GIVE_UP_TIME) return Moment::GIVE_UP;
     return Moment::WAIT;
 }
 
 RelayClock::time_point CompletionGate::due(RelayClock::time_point last_activity) const {
     if (!waiting_) return RelayClock::time_point::max();
-    return std::min(std::max(requested_, last_activity) + QUIET_TIME, requested_ + GIVE_UP_TIME);
+    return std::min(last_activity + QUIET_TIME, requested_ + GIVE_UP_TIME);
 }
 
 std::string CompletionGate::close() {

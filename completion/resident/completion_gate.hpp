@@ -11,7 +11,8 @@
 
 namespace zento {
 
-// The output is in the screen model once the session has been quiet this long.
+// The output is in the screen model once the session has been quiet this long (a press after
+// a quiet spell completes at once).
 inline constexpr std::chrono::milliseconds QUIET_TIME{30};
 // A request that finds no quiet moment in this time is dropped (the held keys are passed on),
 // so a program that writes without pause never holds the user's keys for long.

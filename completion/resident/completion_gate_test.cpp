@@ -32,12 +32,21 @@ TEST(ZentoResidentGate, RunsOnceTheSessionIsQuiet) {
     EXPECT_EQ(gate.check(t0, t0), Moment::WAIT);
     EXPECT_EQ(gate.due(t0), RelayClock::time_point::max());
     gate.typed({HOT}, t0, to_shell);
-    EXPECT_EQ(gate.check(t0 + 10ms, t0), Moment::WAIT);
+    EXPECT_EQ(gate.check(t0 + 10ms, t0), Moment::WAIT);  // typed or echoed just now
     EXPECT_EQ(gate.due(t0), t0 + QUIET_TIME);
     // Output arrived 20 ms after the press: the quiet time counts from then.
     EXPECT_EQ(gate.check(t0 + QUIET_TIME, t0 + 20ms), Moment::WAIT);
     EXPECT_EQ(gate.due(t0 + 20ms), t0 + 20ms + QUIET_TIME);
     EXPECT_EQ(gate.check(t0 + 20ms + QUIET_TIME, t0 + 20ms), Moment::RUN);
+}
+
+TEST(ZentoResidentGate, PressAfterAQuietSpellRunsAtOnce) {
+    CompletionGate gate;
+    const auto t0 = RelayClock::time_point{} + 1h;
+    std::string to_shell;
+    gate.typed({HOT}, t0 + 100ms, to_shell);
+    EXPECT_EQ(gate.check(t0 + 100ms, t0), Moment::RUN);
+    EXPECT_EQ(gate.due(t0), t0 + QUIET_TIME);
 }
 
 TEST(ZentoResidentGate, GivesUpWhenOutputNeverPauses) {
