@@ -16,8 +16,9 @@ bool is_regular_file(int fd);
 // An open input read through text mode; closes the descriptor it opened.
 class TextInput : public InputSource {
 public:
-    // Standard input: handle 0, already open.
-    TextInput() : fd_(0), owned_(false), regular_(is_regular_file(0)), reader_(0) {}
+    // Standard input: handle 0, already open. It is read only as far as each load needs, as
+    // others may read on from where the search stops.
+    TextInput() : fd_(0), owned_(false), read_ahead_(false), reader_(0) {}
     ~TextInput() override;
     TextInput(const TextInput&) = delete;
     TextInput& operator=(const TextInput&) = delete;
@@ -26,13 +27,13 @@ public:
     static bool open(const std::string& path, std::unique_ptr<TextInput>& input);
 
     ssize_t read(char* dst, std::size_t cap) override { return reader_.read(dst, cap); }
-    bool reads_ahead() const override { return regular_; }
+    bool reads_ahead() const override { return read_ahead_; }
 
 private:
-    TextInput(int fd, bool regular) : fd_(fd), owned_(true), regular_(regular), reader_(fd) {}
+    TextInput(int fd, bool read_ahead) : fd_(fd), owned_(true), read_ahead_(read_ahead), reader_(fd) {}
     int fd_;
     bool owned_;
-    bool regular_;
+    bool read_ahead_;  // a regular file opened by the search
     dos::TextReader reader_;
 };
 

@@ -111,11 +111,14 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
             tail = kept_tail_start(set, buffer, filled, history);
         }
         std::ptrdiff_t next = start + tail;
-        if (next + capacity > stage_size || history.full()) {
-            // The stage is used up: the exits still open are settled while their windows can
-            // be read, and the data not yet searched moves to the stage's start.
+        const bool stage_used_up = next + capacity > stage_size;
+        if (stage_used_up || history.full()) {
+            // The exits still open are settled while their windows can be read.
             settle_all(set, history);
             history.clear(stage);
+        }
+        if (stage_used_up) {
+            // The data not yet searched moves to the stage's start.
             std::memmove(stage, stage + next, static_cast<std::size_t>(data_end - next));
             data_end -= next;
             next = 0;
