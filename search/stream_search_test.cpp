@@ -299,6 +299,43 @@ TEST_P(FyndexDifferential, OutputAndResumePointsAreTheStepByStepSearchs) {
     }
 }
 
+// Lines longer than the buffer come out in pieces, and a kept tail that would fill the buffer
+// is searched as one more window; there the fast search must still print exactly what the
+// search done one alignment at a time prints (pieces, their order, the resume points), with
+// exits settled on demand across stages of every size.
+TEST(FyndexLongLines, PiecesAndOrderAsTheStepByStepSearch) {
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 40; ++round) {
+        testing::Generated g = generate(rng, round % 2 == 1 ? 100 : 8, 3000, round % 2 == 1);
+        // Long lines at random places: some longer than the buffer, some just short of it.
+        std::string input;
+        std::size_t from = 0;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = g.input.find('\n', from + rng() % (g.input.size() / 4 + 1));
+            if (at == std::string::npos) break;
+            input += g.input.substr(from, at - from);
+            std::string line(4000 + rng() % 16000, 'a');
+            for (char& c : line) c = "ab c\x80"[rng() % 5];
+            for (int p = 0; p < 3 && !g.patterns.empty(); ++p)
+                line.replace(rng() % (line.size() - 20), 0, g.patterns[rng() % g.patterns.size()]);
+            input += line;
+            from = at;
+        }
+        input += g.input.substr(from);
+        const std::string list = testing::joined(g.patterns);
+        const std::size_t chunk = 1 + rng() % 9000;
+        const bool ahead = round % 3 != 0;
+        const std::ptrdiff_t stage_buffers = std::array<std::ptrdiff_t, 3>{2, 3, 32}[static_cast<std::size_t>(round) % 3];
+        set_matcher_path(MatcherPath::step_by_step);
+        auto want = run_stream(list, input, with("n"), chunk, ahead, stage_buffers);
+        set_matcher_path(MatcherPath::best);
+        auto got = run_stream(list, input, with("n"), chunk, ahead, stage_buffers);
+        ASSERT_EQ(got.out, want.out) << "round " << round;
+        ASSERT_EQ(got.status, want.status) << "round " << round;
+        ASSERT_EQ(got.resumes, want.resumes) << "round " << round;
+    }
+}
+
 // Files of many loads, read ahead through text mode with CR LF line ends from some point on
 // and sometimes a Ctrl-Z: the order, the status and the resume points stay those of the
 // search done one alignment at a time on the text as it arrives.
