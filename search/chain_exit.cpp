@@ -18,12 +18,11 @@
 // went, moving to the next window's buffer start where the kept tail began after it.
 #include "chain_exit.hpp"
 
+#include "chain_walk.hpp"
+
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace fyndex {
 
@@ -31,178 +30,10 @@ namespace {
 
 constexpr std::ptrdiff_t MAX_CHAINS = 64;  // chains are kept as the bits of one word
 constexpr int LANES = 8;                   // merges worked on together
-// Costs in strides over absent bytes: a step of a walk (a branch the processor mostly
-// mispredicts), and a step of merging chains, alone (each waits for the last) or with
-// several merges interleaved.
-constexpr std::uint64_t WALK_STEP_COST = 20;
+// Costs in strides over absent bytes of a step of merging chains, alone (each waits for the
+// last) or with several merges interleaved.
 constexpr std::uint64_t MERGE_STEP_COST_ALONE = 15;
 constexpr std::uint64_t MERGE_STEP_COST_INTERLEAVED = 4;
-
-// The step from alignment `a`, one that fits in the window and is no occurrence. (Were it
-// one, the comparison would stop at position 0 all the same: nothing outside it is read.)
-inline std::ptrdiff_t step_from(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a) {
-    const std::ptrdiff_t m = e.length;
-    if (const std::uint32_t s = e.last_byte_step[buffer[a + m - 1]]; s != 0) return s;
-    if (const std::uint32_t s = e.second_last_step[buffer[a + m - 2]]; s != 0) return s;
-    const unsigned char* t = buffer + a;
-    std::ptrdiff_t j = m - 2;
-    while (j > 0 && t[j] == e.text[j]) --j;
-    const std::uint32_t shift = std::max(e.bad_char[t[j]], e.good_suffix[static_cast<std::size_t>(j)]);
-    return j + static_cast<std::ptrdiff_t>(shift) - (m - 1);
-}
-
-// Follows the chain from `a` to its first alignment past `last_start`. A step over a last
-// byte absent from the pattern (a whole pattern length) is taken without waiting for the
-// table look-up, which keeps the loop fast where such bytes are the rule.
-std::ptrdiff_t walk(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
-                    std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops) {
-    const std::ptrdiff_t m = e.length;
-    const std::uint32_t absent = static_cast<std::uint32_t>(m);
-    const std::uint32_t* last_byte_step = e.last_byte_step.data();
-    const unsigned char* last_bytes = buffer + m - 1;
-    std::uint64_t strides = 0, steps = 0;
-    const std::uint32_t* second_last_step = e.second_last_step.data();
-    bool stride_before = true;
-    while (a <= last_start) {
-        // Four strides at a time while all four last bytes are absent (tried after a stride).
-        if (stride_before && a + 3 * m <= last_start &&
-            ((last_byte_step[last_bytes[a]] == absent) & (last_byte_step[last_bytes[a + m]] == absent) &
-             (last_byte_step[last_bytes[a + 2 * m]] == absent) & (last_byte_step[last_bytes[a + 3 * m]] == absent))) {
-            a += 4 * m;
-            strides += 4;
-            continue;
-        }
-        // One step, chosen without a branch between the last byte's step and the one
-        // before it; only where both bytes match does the comparison go on.
-        const std::uint32_t last_step = last_byte_step[last_bytes[a]];
-        const std::uint32_t before_step = second_last_step[last_bytes[a - 1]];
-        std::uint32_t s = last_step != 0 ? last_step : before_step;
-        if (s == 0) [[unlikely]]
-            s = static_cast<std::uint32_t>(step_from(e, buffer, a));
-        a += s;
-        stride_before = s == absent;
-        if (stride_before) ++strides; else ++steps;
-    }
-    cost += strides + WALK_STEP_COST * steps;
-    stops += steps;
-    return a;
-}
-
-#if defined(__x86_64__)
-const bool has_avx2 = __builtin_cpu_supports("avx2");
-#endif
-bool vector_walk = true;
-
-// Positions up to which a window's stop bitmap fits on the stack.
-constexpr std::ptrdiff_t BITMAP_REACH = 8192 + 64;
-
-// Bit x of bits[] (for x from 64 * first_word) is set where a byte that stops a stride lies.
-#if defined(__x86_64__)
-struct StopTables {
-    __m256i low_0, low_1, high_bit, nibble;
-};
-
-// The stop bits of 32 bytes. Where no stop byte is above 0x7F, the table for the upper half
-// of the byte values is not needed (its high-nibble bits are zero).
-template <bool UPPER>
-__attribute__((target("avx2"))) inline std::uint32_t stops_in(const StopTables& t, const unsigned char* at) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i low = _mm256_and_si256(v, t.nibble);
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), t.nibble);
-    __m256i row = _mm256_shuffle_epi8(t.low_0, low);
-    if constexpr (UPPER) row = _mm256_blendv_epi8(row, _mm256_shuffle_epi8(t.low_1, low), v);
-    const __m256i hit = _mm256_and_si256(row, _mm256_shuffle_epi8(t.high_bit, high));
-    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256())));
-}
-
-template <bool UPPER>
-__attribute__((target("avx2"))) void stop_words(const StopTables& t, const unsigned char* at, std::ptrdiff_t words,
-                                                std::uint64_t* bits) {
-    for (std::ptrdiff_t w = 0; w < words; ++w, at += 64)
-        bits[w] = std::uint64_t{stops_in<UPPER>(t, at)} | (std::uint64_t{stops_in<UPPER>(t, at + 32)} << 32);
-}
-
-__attribute__((target("avx2"))) void stop_bitmap(const PatternEntry& e, const unsigned char* buffer,
-                                                 std::ptrdiff_t first_word, std::ptrdiff_t words,
-                                                 std::uint64_t* bits) {
-    const bool upper = std::any_of(e.stop_low[1].begin(), e.stop_low[1].end(), [](unsigned char b) { return b != 0; });
-    const StopTables t{
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.stop_low[0].data()))),
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.stop_low[1].data()))),
-        upper ? _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64,
-                                 -128, 1, 2, 4, 8, 16, 32, 64, -128)
-              : _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128,
-                                 0, 0, 0, 0, 0, 0, 0, 0),
-        _mm256_set1_epi8(0x0F)};
-    const unsigned char* at = buffer + first_word * 64;
-    if (upper)
-        stop_words<true>(t, at, words, bits);
-    else
-        stop_words<false>(t, at, words, bits);
-}
-#endif
-
-// Follows the chain like `walk`, finding the next alignment whose last byte does not make it
-// step a whole pattern length in a bitmap of such bytes, many strides per word.
-std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
-                              std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops) {
-    const std::ptrdiff_t m = e.length;
-    const std::ptrdiff_t last = last_start + m - 1;
-    const std::ptrdiff_t first_word = (a + m - 1) >> 6;
-    const std::ptrdiff_t words = (last >> 6) - first_word + 1;
-    std::uint64_t bits[BITMAP_REACH / 64 + 2];
-#if defined(__x86_64__)
-    stop_bitmap(e, buffer, first_word, words, bits);
-#endif
-    if ((last & 63) != 63) bits[words - 1] &= (std::uint64_t{2} << (last & 63)) - 1;
-    std::uint64_t checked = 0, steps = 0;
-    std::ptrdiff_t x = a + m - 1;  // the last byte of alignment a
-    while (a <= last_start) {
-        // The next stop on x's stride, or none up to the window's end.
-        bool stop = false;
-        while (x <= last) {
-            const std::ptrdiff_t o = x & 63;
-            ++checked;
-            if (const std::uint64_t hits = bits[(x >> 6) - first_word] & (e.stride_bits << o); hits != 0) {
-                x = (x & ~std::ptrdiff_t{63}) + __builtin_ctzll(hits);
-                stop = x <= last;
-                break;
-            }
-            x += e.stride_to_next_word[static_cast<std::size_t>(o)];
-        }
-        if (!stop) {
-            a += ((last_start - a) / m + 1) * m;
-            break;
-        }
-        a = x - m + 1;
-        a += step_from(e, buffer, a);
-        ++steps;
-        x = a + m - 1;
-    }
-    cost += (last - (first_word << 6)) / 32 + checked + WALK_STEP_COST * steps;
-    stops += steps;
-    return a;
-}
-
-// The walk to use for this pattern and window: the bitmap pays where most alignments stride
-// over a byte absent from the pattern; each walk notes how many of its steps did not.
-std::ptrdiff_t walk_best(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
-                         std::ptrdiff_t last_start, std::uint64_t& cost, PatternEntry::ExitCost* learn) {
-    const PatternEntry::ExitCost& c = e.exit_cost;
-    std::uint64_t steps = 0;
-    const std::ptrdiff_t from = a;
-#if defined(__x86_64__)
-    const bool bitmap = vector_walk && has_avx2 && e.stride_bits != 0 && last_start + e.length <= BITMAP_REACH &&
-                        c.stops_per_stride_1024 < 256;
-    a = bitmap ? walk_by_bitmap(e, buffer, a, last_start, cost, steps) : walk(e, buffer, a, last_start, cost, steps);
-#else
-    a = walk(e, buffer, a, last_start, cost, steps);
-#endif
-    const std::uint64_t strides = static_cast<std::uint64_t>(a - from) / static_cast<std::uint64_t>(e.length) + 1;
-    const std::uint64_t share = std::min<std::uint64_t>(steps * 1024 / strides, 1024);
-    if (learn) learn->stops_per_stride_1024 = static_cast<std::uint32_t>((3 * std::uint64_t{c.stops_per_stride_1024} + share) / 4);
-    return a;
-}
 
 // A merge of the chains started at q .. q + m - 1: bit k of `chains` is a chain at lo + k
 // (bit 0 always set); the earliest chain is advanced, and chains that meet become one.
@@ -275,7 +106,7 @@ std::ptrdiff_t walk_history(const PatternEntry& e, const WindowHistory& h, std::
         const WindowHistory::Window& window = h.windows[static_cast<std::size_t>(w)];
         std::ptrdiff_t a = std::max<std::ptrdiff_t>(at - window.start, 0);
         const std::ptrdiff_t last_start = window.last - e.length + 1;
-        if (a <= last_start) a = walk_best(e, h.stage + window.start, a, last_start, cost, learn);
+        if (a <= last_start) a = follow_chain(e, h.stage + window.start, a, last_start, cost, learn);
         at = window.start + a;
     }
     return at;
@@ -313,8 +144,6 @@ void settle_by_walk(PatternEntry& e, const WindowHistory& h, std::ptrdiff_t span
 }
 
 }  // namespace
-
-void set_vector_walk(bool on) { vector_walk = on; }
 
 void WindowHistory::begin_window(PatternSet& set, std::ptrdiff_t start, std::ptrdiff_t last) {
     windows[static_cast<std::size_t>(count++)] = Window{start, last};

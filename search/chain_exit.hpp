@@ -52,9 +52,6 @@ void settle_exits(const WindowHistory& history, ExitRequest* requests, int count
 // `buffer_start` (the current window's, or the next one's once the tail has been kept).
 std::ptrdiff_t exact_resume(const PatternEntry& e, const WindowHistory& history, std::ptrdiff_t buffer_start);
 
-// Whether chains may be followed with vector compares (tests pin the plain walk too).
-void set_vector_walk(bool on);
-
 // A guess of what settling the entry's exit costs, to settle cheap ones first.
 std::uint64_t settle_cost_guess(const PatternEntry& e, const WindowHistory& history);
 

@@ -3,6 +3,7 @@
 #include "matcher.hpp"
 
 #include "chain_exit.hpp"
+#include "chain_walk.hpp"
 
 #include <algorithm>
 #include <cstring>

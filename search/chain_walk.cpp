@@ -1,0 +1,167 @@
+// Following a chain: the plain walk, and the walk over a bitmap of the bytes that stop a stride.
+#include "chain_walk.hpp"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace fyndex {
+
+namespace {
+
+// Follows the chain from `a` to its first alignment past `last_start`. A step over a last
+// byte absent from the pattern (a whole pattern length) is taken without waiting for the
+// table look-up, which keeps the loop fast where such bytes are the rule.
+std::ptrdiff_t walk(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
+                    std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops) {
+    const std::ptrdiff_t m = e.length;
+    const std::uint32_t absent = static_cast<std::uint32_t>(m);
+    const std::uint32_t* last_byte_step = e.last_byte_step.data();
+    const unsigned char* last_bytes = buffer + m - 1;
+    std::uint64_t strides = 0, steps = 0;
+    const std::uint32_t* second_last_step = e.second_last_step.data();
+    bool stride_before = true;
+    while (a <= last_start) {
+        // Four strides at a time while all four last bytes are absent (tried after a stride).
+        if (stride_before && a + 3 * m <= last_start &&
+            ((last_byte_step[last_bytes[a]] == absent) & (last_byte_step[last_bytes[a + m]] == absent) &
+             (last_byte_step[last_bytes[a + 2 * m]] == absent) & (last_byte_step[last_bytes[a + 3 * m]] == absent))) {
+            a += 4 * m;
+            strides += 4;
+            continue;
+        }
+        // One step, chosen without a branch between the last byte's step and the one
+        // before it; only where both bytes match does the comparison go on.
+        const std::uint32_t last_step = last_byte_step[last_bytes[a]];
+        const std::uint32_t before_step = second_last_step[last_bytes[a - 1]];
+        std::uint32_t s = last_step != 0 ? last_step : before_step;
+        if (s == 0) [[unlikely]]
+            s = static_cast<std::uint32_t>(step_from(e, buffer, a));
+        a += s;
+        stride_before = s == absent;
+        if (stride_before) ++strides; else ++steps;
+    }
+    cost += strides + WALK_STEP_COST * steps;
+    stops += steps;
+    return a;
+}
+
+#if defined(__x86_64__)
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+#endif
+bool vector_walk = true;
+
+// Positions up to which a window's stop bitmap fits on the stack.
+constexpr std::ptrdiff_t BITMAP_REACH = 8192 + 64;
+
+// Bit x of bits[] (for x from 64 * first_word) is set where a byte that stops a stride lies.
+#if defined(__x86_64__)
+struct StopTables {
+    __m256i low_0, low_1, high_bit, nibble;
+};
+
+// The stop bits of 32 bytes. Where no stop byte is above 0x7F, the table for the upper half
+// of the byte values is not needed (its high-nibble bits are zero).
+template <bool UPPER>
+__attribute__((target("avx2"))) inline std::uint32_t stops_in(const StopTables& t, const unsigned char* at) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i low = _mm256_and_si256(v, t.nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), t.nibble);
+    __m256i row = _mm256_shuffle_epi8(t.low_0, low);
+    if constexpr (UPPER) row = _mm256_blendv_epi8(row, _mm256_shuffle_epi8(t.low_1, low), v);
+    const __m256i hit = _mm256_and_si256(row, _mm256_shuffle_epi8(t.high_bit, high));
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256())));
+}
+
+template <bool UPPER>
+__attribute__((target("avx2"))) void stop_words(const StopTables& t, const unsigned char* at, std::ptrdiff_t words,
+                                                std::uint64_t* bits) {
+    for (std::ptrdiff_t w = 0; w < words; ++w, at += 64)
+        bits[w] = std::uint64_t{stops_in<UPPER>(t, at)} | (std::uint64_t{stops_in<UPPER>(t, at + 32)} << 32);
+}
+
+__attribute__((target("avx2"))) void stop_bitmap(const PatternEntry& e, const unsigned char* buffer,
+                                                 std::ptrdiff_t first_word, std::ptrdiff_t words,
+                                                 std::uint64_t* bits) {
+    const bool upper = std::any_of(e.stop_low[1].begin(), e.stop_low[1].end(), [](unsigned char b) { return b != 0; });
+    const StopTables t{
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.stop_low[0].data()))),
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.stop_low[1].data()))),
+        upper ? _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64,
+                                 -128, 1, 2, 4, 8, 16, 32, 64, -128)
+              : _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128,
+                                 0, 0, 0, 0, 0, 0, 0, 0),
+        _mm256_set1_epi8(0x0F)};
+    const unsigned char* at = buffer + first_word * 64;
+    if (upper)
+        stop_words<true>(t, at, words, bits);
+    else
+        stop_words<false>(t, at, words, bits);
+}
+#endif
+
+// Follows the chain like `walk`, finding the next alignment whose last byte does not make it
+// step a whole pattern length in a bitmap of such bytes, many strides per word.
+std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
+                              std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops) {
+    const std::ptrdiff_t m = e.length;
+    const std::ptrdiff_t last = last_start + m - 1;
+    const std::ptrdiff_t first_word = (a + m - 1) >> 6;
+    const std::ptrdiff_t words = (last >> 6) - first_word + 1;
+    std::uint64_t bits[BITMAP_REACH / 64 + 2];
+#if defined(__x86_64__)
+    stop_bitmap(e, buffer, first_word, words, bits);
+#endif
+    if ((last & 63) != 63) bits[words - 1] &= (std::uint64_t{2} << (last & 63)) - 1;
+    std::uint64_t checked = 0, steps = 0;
+    std::ptrdiff_t x = a + m - 1;  // the last byte of alignment a
+    while (a <= last_start) {
+        // The next stop on x's stride, or none up to the window's end.
+        bool stop = false;
+        while (x <= last) {
+            const std::ptrdiff_t o = x & 63;
+            ++checked;
+            if (const std::uint64_t hits = bits[(x >> 6) - first_word] & (e.stride_bits << o); hits != 0) {
+                x = (x & ~std::ptrdiff_t{63}) + __builtin_ctzll(hits);
+                stop = x <= last;
+                break;
+            }
+            x += e.stride_to_next_word[static_cast<std::size_t>(o)];
+        }
+        if (!stop) {
+            a += ((last_start - a) / m + 1) * m;
+            break;
+        }
+        a = x - m + 1;
+        a += step_from(e, buffer, a);
+        ++steps;
+        x = a + m - 1;
+    }
+    cost += (last - (first_word << 6)) / 32 + checked + WALK_STEP_COST * steps;
+    stops += steps;
+    return a;
+}
+
+}  // namespace
+
+std::ptrdiff_t follow_chain(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
+                         std::ptrdiff_t last_start, std::uint64_t& cost, PatternEntry::ExitCost* learn) {
+    const PatternEntry::ExitCost& c = e.exit_cost;
+    std::uint64_t steps = 0;
+    const std::ptrdiff_t from = a;
+#if defined(__x86_64__)
+    const bool bitmap = vector_walk && has_avx2 && e.stride_bits != 0 && last_start + e.length <= BITMAP_REACH &&
+                        c.stops_per_stride_1024 < 256;
+    a = bitmap ? walk_by_bitmap(e, buffer, a, last_start, cost, steps) : walk(e, buffer, a, last_start, cost, steps);
+#else
+    a = walk(e, buffer, a, last_start, cost, steps);
+#endif
+    const std::uint64_t strides = static_cast<std::uint64_t>(a - from) / static_cast<std::uint64_t>(e.length) + 1;
+    const std::uint64_t share = std::min<std::uint64_t>(steps * 1024 / strides, 1024);
+    if (learn) learn->stops_per_stride_1024 = static_cast<std::uint32_t>((3 * std::uint64_t{c.stops_per_stride_1024} + share) / 4);
+    return a;
+}
+
+void set_vector_walk(bool on) { vector_walk = on; }
+
+}  // namespace fyndex
