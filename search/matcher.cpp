@@ -148,6 +148,22 @@ void set_matcher_path(MatcherPath path) {
     set_vector_walk(path == MatcherPath::best);
 }
 
+namespace {
+
+// After a failure from `resume` in the history's current window: the exit lies from the first
+// alignment past the window to the byte after its end, on the chain through the origin.
+void leave_open(PatternEntry& e, const WindowHistory& history, std::ptrdiff_t last_start) {
+    if (e.resume_exact) {
+        e.origin = history.current().start + e.resume;
+        e.origin_window = history.count - 1;
+    }
+    e.resume = last_start + 1;
+    e.resume_high = last_start + e.length;
+    e.resume_exact = false;
+}
+
+}  // namespace
+
 bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history) {
     const std::ptrdiff_t m = e.length;
     if (m == 0) return e.resume <= last;
@@ -165,24 +181,18 @@ bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last
         e.resume_exact = true;
         return false;
     }
-    WindowHistory alone;
     if (!history) {
+        // Settled at once, as the only window of a history of its own.
+        WindowHistory alone;
         alone.clear(buffer);
         alone.windows[0] = WindowHistory::Window{0, last};
         alone.count = 1;
-        history = &alone;
-    }
-    if (e.resume_exact) {
-        e.origin = history->current().start + e.resume;
-        e.origin_window = history->count - 1;
-    }
-    e.resume = last_start + 1;
-    e.resume_high = last_start + m;
-    e.resume_exact = false;
-    if (history == &alone) {
+        leave_open(e, alone, last_start);
         ExitRequest request{&e, last_start};
         settle_exits(alone, &request, 1);
+        return false;
     }
+    leave_open(e, *history, last_start);
     return false;
 }
 
