@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <unistd.h>
 
 namespace fyndex {
 namespace {
@@ -341,7 +342,7 @@ TEST(FyndexLongLines, PiecesAndOrderAsTheStepByStepSearch) {
 // search done one alignment at a time on the text as it arrives.
 TEST(FyndexFile, SameOrderAsTheStepByStepSearchThroughTextMode) {
     std::mt19937 rng(77);
-    const std::string path = ::testing::TempDir() + "fyndex_file_input";
+    const std::string path = ::testing::TempDir() + "fyndex_file_input_" + std::to_string(::getpid());
     for (int round = 0; round < 24; ++round) {
         testing::Generated g = generate(rng, round % 2 == 1 ? 100 : 12, 3000, round % 2 == 1);
         // The file: the input's lines, with CR LF line ends from some point on (or none), and
