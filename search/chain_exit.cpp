@@ -85,6 +85,9 @@ void run_merges(Merge* merges, int count, const unsigned char* buffer) {
         while (merges[k].running()) merges[k].advance(buffer);
 }
 
+// The current window's last alignment for the entry.
+std::ptrdiff_t last_alignment(const PatternEntry& e, const WindowHistory& h) { return h.current().last - e.length + 1; }
+
 // The point the entry's chain is known to pass in the current window, or -1.
 std::ptrdiff_t known_point(const PatternEntry& e, const WindowHistory& h) {
     return e.origin_window == h.count - 1 ? e.origin - h.current().start : -1;
@@ -167,16 +170,16 @@ std::uint64_t settle_cost_guess(const PatternEntry& e, const WindowHistory& hist
     return e.length > MAX_CHAINS ? walk_guess : std::min<std::uint64_t>(walk_guess, std::uint64_t{c.merge} * MERGE_STEP_COST_ALONE);
 }
 
-void settle_exits(const WindowHistory& history, ExitRequest* requests, int count) {
+void settle_exits(const WindowHistory& history, PatternEntry* const* entries, int count) {
     Merge merges[MAX_PATTERNS];
     int merging[MAX_PATTERNS];
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        ExitRequest& r = requests[i];
-        PatternEntry& e = *r.entry;
-        const std::ptrdiff_t span = r.last_start - chain_floor(e, history);
+        PatternEntry& e = *entries[i];
+        const std::ptrdiff_t last_start = last_alignment(e, history);
+        const std::ptrdiff_t span = last_start - chain_floor(e, history);
         if (choose_merge(e, span, count >= LANES ? MERGE_STEP_COST_INTERLEAVED : MERGE_STEP_COST_ALONE)) {
-            merges[n].begin(e, r.last_start - e.exit_cost.reach, r.last_start);
+            merges[n].begin(e, last_start - e.exit_cost.reach, last_start);
             merging[n++] = i;
         } else {
             settle_by_walk(e, history, span);
@@ -185,19 +188,19 @@ void settle_exits(const WindowHistory& history, ExitRequest* requests, int count
     run_merges(merges, n, history.buffer());
     for (int k = 0; k < n; ++k) {
         Merge& g = merges[k];
-        const ExitRequest& r = requests[merging[k]];
-        PatternEntry& e = *r.entry;
+        PatternEntry& e = *entries[merging[k]];
+        const std::ptrdiff_t last_start = last_alignment(e, history);
         PatternEntry::ExitCost& c = e.exit_cost;
         const std::ptrdiff_t floor = chain_floor(e, history);
         std::uint64_t cost = g.steps;  // in steps
-        std::ptrdiff_t q = r.last_start - c.reach;
+        std::ptrdiff_t q = last_start - c.reach;
         // Chains still apart at the end: start them further back, or walk from the known point
         // (at once when none of them met: they stride apart over absent bytes).
         const bool none_met = __builtin_popcountll(g.chains) == e.length;
         while (g.chains != 1 && !none_met) {
-            q = r.last_start - 3 * (r.last_start - q);
+            q = last_start - 3 * (last_start - q);
             if (q <= floor) break;
-            g.begin(e, q, r.last_start);
+            g.begin(e, q, last_start);
             while (g.running()) g.advance(history.buffer());
             cost += g.steps;
         }

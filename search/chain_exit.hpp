@@ -36,17 +36,11 @@ struct WindowHistory {
     void begin_window(PatternSet& set, std::ptrdiff_t start, std::ptrdiff_t last);
 };
 
-// An entry whose search failed in the current window of `history`, at or before its
-// alignment `last_start`, while the exact point where it left the window is not yet known.
-struct ExitRequest {
-    PatternEntry* entry = nullptr;
-    std::ptrdiff_t last_start = 0;
-};
-
-// Makes each requesting entry's `resume` exact: the first alignment past `last_start` on
-// the chain of alignments its search follows, shifting by its tables, from its origin.
-// Several requests are worked on together, so that their memory waits overlap.
-void settle_exits(const WindowHistory& history, ExitRequest* requests, int count);
+// Makes the `resume` of each entry (whose search failed in the history's current window while
+// its exit is not yet known) exact: the first alignment past the window's last one on the
+// chain of alignments its search follows, shifting by its tables, from its origin. Several
+// entries are worked on together, so that their memory waits overlap.
+void settle_exits(const WindowHistory& history, PatternEntry* const* entries, int count);
 
 // The exact resume of an entry, without changing it, from the buffer start at stage offset
 // `buffer_start` (the current window's, or the next one's once the tail has been kept).

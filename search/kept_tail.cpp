@@ -18,10 +18,6 @@ std::ptrdiff_t line_start_at(const unsigned char* buffer, std::ptrdiff_t at) {
 
 std::ptrdiff_t latest(const PatternEntry& e) { return e.resume_exact ? e.resume : e.resume_high; }
 
-ExitRequest request_for(PatternEntry& e, const WindowHistory& history) {
-    return ExitRequest{&e, history.current().last - e.length + 1};
-}
-
 }  // namespace
 
 std::ptrdiff_t kept_tail_start(PatternSet& set, const unsigned char* buffer, std::ptrdiff_t filled,
@@ -49,19 +45,18 @@ std::ptrdiff_t kept_tail_start(PatternSet& set, const unsigned char* buffer, std
                 cheapest_cost = cost;
             }
         }
-        ExitRequest request = request_for(*cheapest, history);
-        settle_exits(history, &request, 1);
+        settle_exits(history, &cheapest, 1);
     }
 }
 
 void settle_all(PatternSet& set, const WindowHistory& history) {
-    ExitRequest requests[MAX_PATTERNS];
+    PatternEntry* open[MAX_PATTERNS];
     int count = 0;
     for (int i = 0; i < set.count; ++i) {
-        PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
-        if (!e.resume_exact) requests[count++] = request_for(e, history);
+        PatternEntry* e = set.entries[static_cast<std::size_t>(i)];
+        if (!e->resume_exact) open[count++] = e;
     }
-    settle_exits(history, requests, count);
+    settle_exits(history, open, count);
 }
 
 }  // namespace fyndex

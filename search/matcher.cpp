@@ -188,8 +188,8 @@ bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last
         alone.windows[0] = WindowHistory::Window{0, last};
         alone.count = 1;
         leave_open(e, alone, last_start);
-        ExitRequest request{&e, last_start};
-        settle_exits(alone, &request, 1);
+        PatternEntry* settling = &e;
+        settle_exits(alone, &settling, 1);
         return false;
     }
     leave_open(e, *history, last_start);
