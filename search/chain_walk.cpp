@@ -1,6 +1,8 @@
 // Following a chain: the plain walk, and the walk over a bitmap of the bytes that stop a stride.
 #include "chain_walk.hpp"
 
+#include <array>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -142,6 +144,105 @@ std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer
     return a;
 }
 
+// One step of the chain from an alignment, with the tables' addresses held in registers.
+struct Stepper {
+    const PatternEntry& e;
+    const unsigned char* buffer;
+    const unsigned char* last_bytes;  // last_bytes[a] is alignment a's last byte
+    const std::uint32_t* last_byte_step;
+    const std::uint32_t* second_last_step;
+
+    Stepper(const PatternEntry& entry, const unsigned char* b)
+        : e(entry), buffer(b), last_bytes(b + entry.length - 1), last_byte_step(entry.last_byte_step.data()),
+          second_last_step(entry.second_last_step.data()) {}
+
+    std::ptrdiff_t operator()(std::ptrdiff_t a) const {
+        const std::uint32_t last_step = last_byte_step[last_bytes[a]];
+        const std::uint32_t before_step = second_last_step[last_bytes[a - 1]];
+        // (without a branch: whether the last byte matches is not predictable)
+        const std::uint32_t s = last_step | (before_step & (0u - static_cast<std::uint32_t>(last_step == 0)));
+        if (s == 0) [[unlikely]]
+            return step_from(e, buffer, a);
+        return s;
+    }
+};
+
+// Spans shorter than this are walked in one piece.
+constexpr std::ptrdiff_t PIECES_MIN_SPAN = 1024;
+
+// Follows the chain like `walk`, in four pieces at once so that their memory waits overlap
+// (the processor's wait for a step's two table look-ups, one after the other, is what limits
+// the walk in one piece).
+//
+// A chain is started at the start of each piece and followed to the piece's end; each marks
+// the alignments it passes but the first. Then the chains of the first three pieces go on
+// until they land on a marked alignment: from there on each is the chain that marked it (a
+// step depends only on the bytes under the alignment). The search's chain is the first
+// piece's, then the one it meets, and so on, until one leaves the window.
+std::ptrdiff_t walk_in_pieces(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
+                              std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops) {
+    // marks[x] == mark where a chain passed alignment x in this walk; a new mark for each walk
+    // spares clearing them.
+    static thread_local std::array<std::uint16_t, BITMAP_REACH> passed{};
+    static thread_local std::uint16_t last_mark = 0;
+    if (++last_mark == 0) {
+        passed.fill(0);
+        last_mark = 1;
+    }
+    const std::uint16_t mark = last_mark;
+    std::uint16_t* const marks = passed.data();
+    const Stepper step(e, buffer);
+    const std::ptrdiff_t m = e.length;
+    std::uint64_t steps = 0, strides = 0;
+    const auto count = [&](std::ptrdiff_t s) {
+        ++steps;
+        strides += s == m;
+        return s;
+    };
+
+    const std::ptrdiff_t piece = (last_start + 1 - a) / 4;
+    const std::ptrdiff_t b[5] = {a, a + piece, a + 2 * piece, a + 3 * piece, last_start + 1};
+    std::ptrdiff_t c0 = b[0], c1 = b[1], c2 = b[2], c3 = b[3];
+    while (c0 < b[1] && c1 < b[2] && c2 < b[3] && c3 < b[4]) {
+        marks[c1] = marks[c2] = marks[c3] = mark;
+        c0 += count(step(c0));
+        c1 += count(step(c1));
+        c2 += count(step(c2));
+        c3 += count(step(c3));
+    }
+    while (c0 < b[1]) c0 += count(step(c0));
+    for (; c1 < b[2]; c1 += count(step(c1))) marks[c1] = mark;
+    for (; c2 < b[3]; c2 += count(step(c2))) marks[c2] = mark;
+    for (; c3 < b[4]; c3 += count(step(c3))) marks[c3] = mark;
+
+    // The first three chains on to their meetings, three, then two at once, then one.
+    const auto going = [&](std::ptrdiff_t x) { return x <= last_start && marks[x] != mark; };
+    while (going(c0) && going(c1) && going(c2)) {
+        c0 += count(step(c0));
+        c1 += count(step(c1));
+        c2 += count(step(c2));
+    }
+    std::ptrdiff_t& u = !going(c0) ? c1 : c0;
+    std::ptrdiff_t& v = !going(c0) || !going(c1) ? c2 : c1;
+    while (going(u) && going(v)) {
+        u += count(step(u));
+        v += count(step(v));
+    }
+    while (going(u)) u += count(step(u));
+    while (going(v)) v += count(step(v));
+
+    const std::ptrdiff_t c[4] = {c0, c1, c2, c3};
+    int k = 0;
+    while (c[k] <= last_start) {  // c[k] is a meeting: on to the chain of the piece it lies in
+        int next = 3;
+        while (c[k] < b[next]) --next;
+        k = next;
+    }
+    cost += strides + WALK_STEP_COST * (steps - strides) / 4;
+    stops += steps - strides;
+    return c[k];
+}
+
 }  // namespace
 
 std::ptrdiff_t follow_chain(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
@@ -152,7 +253,12 @@ std::ptrdiff_t follow_chain(const PatternEntry& e, const unsigned char* buffer, 
 #if defined(__x86_64__)
     const bool bitmap = vector_walk && has_avx2 && e.stride_bits != 0 && last_start + e.length <= BITMAP_REACH &&
                         c.stops_per_stride_1024 < 256;
-    a = bitmap ? walk_by_bitmap(e, buffer, a, last_start, cost, steps) : walk(e, buffer, a, last_start, cost, steps);
+    if (bitmap)
+        a = walk_by_bitmap(e, buffer, a, last_start, cost, steps);
+    else if (vector_walk && last_start - a >= PIECES_MIN_SPAN && last_start + e.length <= BITMAP_REACH)
+        a = walk_in_pieces(e, buffer, a, last_start, cost, steps);
+    else
+        a = walk(e, buffer, a, last_start, cost, steps);
 #else
     a = walk(e, buffer, a, last_start, cost, steps);
 #endif
