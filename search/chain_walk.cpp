@@ -103,27 +103,41 @@ __attribute__((target("avx2"))) void stop_bitmap(const PatternEntry& e, const un
 #endif
 
 // Follows the chain like `walk`, finding the next alignment whose last byte does not make it
-// step a whole pattern length in a bitmap of such bytes, many strides per word.
+// step a whole pattern length in a bitmap of such bytes, many strides per word. The bitmap is
+// made a kilobyte at a time as the walk reaches it. With FIND, the walk also stops at the
+// first occurrence on the chain: `found` then tells, and the alignment returned is the
+// occurrence's.
+template <bool FIND>
 std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
-                              std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops) {
+                              std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops,
+                              bool* found = nullptr) {
+    constexpr std::ptrdiff_t CHUNK_WORDS = 16;
     const std::ptrdiff_t m = e.length;
     const std::ptrdiff_t last = last_start + m - 1;
     const std::ptrdiff_t first_word = (a + m - 1) >> 6;
     const std::ptrdiff_t words = (last >> 6) - first_word + 1;
     std::uint64_t bits[BITMAP_REACH / 64 + 2];
+    std::ptrdiff_t made = 0;  // words of the bitmap made so far
+    const auto make_to = [&](std::ptrdiff_t w) {
+        const std::ptrdiff_t upto = std::min(std::max(w + 1, made + CHUNK_WORDS), words);
 #if defined(__x86_64__)
-    stop_bitmap(e, buffer, first_word, words, bits);
+        stop_bitmap(e, buffer, first_word + made, upto - made, bits + made);
 #endif
-    if ((last & 63) != 63) bits[words - 1] &= (std::uint64_t{2} << (last & 63)) - 1;
+        made = upto;
+        if (made == words && (last & 63) != 63) bits[words - 1] &= (std::uint64_t{2} << (last & 63)) - 1;
+    };
     std::uint64_t checked = 0, steps = 0;
     std::ptrdiff_t x = a + m - 1;  // the last byte of alignment a
+    if constexpr (FIND) *found = false;
     while (a <= last_start) {
         // The next stop on x's stride, or none up to the window's end.
         bool stop = false;
         while (x <= last) {
             const std::ptrdiff_t o = x & 63;
+            const std::ptrdiff_t w = (x >> 6) - first_word;
+            if (w >= made) make_to(w);
             ++checked;
-            if (const std::uint64_t hits = bits[(x >> 6) - first_word] & (e.stride_bits << o); hits != 0) {
+            if (const std::uint64_t hits = bits[w] & (e.stride_bits << o); hits != 0) {
                 x = (x & ~std::ptrdiff_t{63}) + __builtin_ctzll(hits);
                 stop = x <= last;
                 break;
@@ -135,11 +149,20 @@ std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer
             break;
         }
         a = x - m + 1;
-        a += step_from(e, buffer, a);
+        if constexpr (FIND) {
+            const std::ptrdiff_t s = step_or_occurrence(e, buffer, a);
+            if (s == 0) {
+                *found = true;
+                break;
+            }
+            a += s;
+        } else {
+            a += step_from(e, buffer, a);
+        }
         ++steps;
         x = a + m - 1;
     }
-    cost += (last - (first_word << 6)) / 32 + checked + WALK_STEP_COST * steps;
+    cost += made * 2 + checked + WALK_STEP_COST * steps;
     stops += steps;
     return a;
 }
@@ -245,27 +268,52 @@ std::ptrdiff_t walk_in_pieces(const PatternEntry& e, const unsigned char* buffer
 
 }  // namespace
 
+namespace {
+
+// Notes the share of a walk's alignments that did not stride.
+void learn_stops(const PatternEntry& e, std::ptrdiff_t from, std::ptrdiff_t to, std::uint64_t steps,
+                 PatternEntry::ExitCost* learn) {
+    if (!learn) return;
+    const std::uint64_t strides = static_cast<std::uint64_t>(to - from) / static_cast<std::uint64_t>(e.length) + 1;
+    const std::uint64_t share = std::min<std::uint64_t>(steps * 1024 / strides, 1024);
+    learn->stops_per_stride_1024 =
+        static_cast<std::uint32_t>((3 * std::uint64_t{e.exit_cost.stops_per_stride_1024} + share) / 4);
+}
+
+}  // namespace
+
+bool bitmap_walk_suits(const PatternEntry& e, std::ptrdiff_t last_start) {
+#if defined(__x86_64__)
+    return vector_walk && has_avx2 && e.stride_bits != 0 && last_start + e.length <= BITMAP_REACH &&
+           e.exit_cost.stops_per_stride_1024 < 256;
+#else
+    (void)e;
+    (void)last_start;
+    return false;
+#endif
+}
+
 std::ptrdiff_t follow_chain(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
-                         std::ptrdiff_t last_start, std::uint64_t& cost, PatternEntry::ExitCost* learn) {
-    const PatternEntry::ExitCost& c = e.exit_cost;
+                            std::ptrdiff_t last_start, std::uint64_t& cost, PatternEntry::ExitCost* learn) {
     std::uint64_t steps = 0;
     const std::ptrdiff_t from = a;
-#if defined(__x86_64__)
-    const bool bitmap = vector_walk && has_avx2 && e.stride_bits != 0 && last_start + e.length <= BITMAP_REACH &&
-                        c.stops_per_stride_1024 < 256;
-    if (bitmap)
-        a = walk_by_bitmap(e, buffer, a, last_start, cost, steps);
+    if (bitmap_walk_suits(e, last_start))
+        a = walk_by_bitmap<false>(e, buffer, a, last_start, cost, steps);
     else if (vector_walk && last_start - a >= PIECES_MIN_SPAN && last_start + e.length <= BITMAP_REACH)
         a = walk_in_pieces(e, buffer, a, last_start, cost, steps);
     else
         a = walk(e, buffer, a, last_start, cost, steps);
-#else
-    a = walk(e, buffer, a, last_start, cost, steps);
-#endif
-    const std::uint64_t strides = static_cast<std::uint64_t>(a - from) / static_cast<std::uint64_t>(e.length) + 1;
-    const std::uint64_t share = std::min<std::uint64_t>(steps * 1024 / strides, 1024);
-    if (learn) learn->stops_per_stride_1024 = static_cast<std::uint32_t>((3 * std::uint64_t{c.stops_per_stride_1024} + share) / 4);
+    learn_stops(e, from, a, steps, learn);
     return a;
+}
+
+bool search_chain(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t& a, std::ptrdiff_t last_start) {
+    std::uint64_t cost = 0, steps = 0;
+    bool found = false;
+    const std::ptrdiff_t from = a;
+    a = walk_by_bitmap<true>(e, buffer, a, last_start, cost, steps, &found);
+    learn_stops(e, from, a, steps, &e.exit_cost);
+    return found;
 }
 
 void set_vector_walk(bool on) { vector_walk = on; }

@@ -26,6 +26,18 @@ inline std::ptrdiff_t step_from(const PatternEntry& e, const unsigned char* buff
     return j + static_cast<std::ptrdiff_t>(shift) - (m - 1);
 }
 
+// The step from alignment `a` as step_from gives it, or 0 where `a` is an occurrence.
+inline std::ptrdiff_t step_or_occurrence(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a) {
+    const std::ptrdiff_t m = e.length;
+    if (const std::uint32_t s = e.last_byte_step[buffer[a + m - 1]]; s != 0) return s;
+    const unsigned char* t = buffer + a;
+    std::ptrdiff_t j = m - 2;
+    while (j >= 0 && t[j] == e.text[j]) --j;
+    if (j < 0) return 0;
+    const std::uint32_t shift = std::max(e.bad_char[t[j]], e.good_suffix[static_cast<std::size_t>(j)]);
+    return j + static_cast<std::ptrdiff_t>(shift) - (m - 1);
+}
+
 // Follows the chain from alignment `a` to its first alignment past `last_start`, with no
 // occurrence on the way; adds what it cost (in strides over absent bytes) to `cost`. Where
 // most alignments stride over a byte absent from the pattern, the stride-stopping bytes are
@@ -33,6 +45,14 @@ inline std::ptrdiff_t step_from(const PatternEntry& e, const unsigned char* buff
 // stride, which decides that.
 std::ptrdiff_t follow_chain(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
                             std::ptrdiff_t last_start, std::uint64_t& cost, PatternEntry::ExitCost* learn);
+
+// Whether the chain from alignments up to `last_start` is best followed over a bitmap of the
+// bytes that stop a stride (most of its steps stride over bytes absent from the pattern).
+bool bitmap_walk_suits(const PatternEntry& e, std::ptrdiff_t last_start);
+
+// The Boyer-Moore search of one pattern by following its chain from `a` over the bitmap (where
+// that suits): true with `a` at the first occurrence on it, or false with `a` the exit.
+bool search_chain(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t& a, std::ptrdiff_t last_start);
 
 // Whether chains may be followed with vector compares (tests pin the plain walk too).
 void set_vector_walk(bool on);

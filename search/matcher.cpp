@@ -20,6 +20,7 @@ void reset_scan(PatternSet& set) {
         e.resume = 0;
         e.resume_exact = true;
         e.pending = false;
+        e.alone = set.count == 1;
     }
 }
 
@@ -170,6 +171,13 @@ bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last
     if (matcher_path == MatcherPath::step_by_step) return find_next_step_by_step(e, buffer, last);
     const std::ptrdiff_t last_start = last - m + 1;
     if (e.resume > last_start) return false;
+    if (e.alone && bitmap_walk_suits(e, last_start)) {
+        std::ptrdiff_t a = e.resume;
+        const bool found = search_chain(e, buffer, a, last_start);
+        e.resume = found ? a + m : a;
+        e.resume_exact = true;
+        return found;
+    }
     const std::ptrdiff_t at = leftmost(buffer, e.resume, last_start, e);
     if (at >= 0) {
         e.resume = at + m;

@@ -56,6 +56,7 @@ TEST_P(FyndexFindNext, SameOccurrencesAsBoyerMoore) {
         PatternSet set;
         add_patterns(set, pattern);
         PatternEntry fast = *set.entries[0];
+        fast.alone = round % 2 == 0;  // a lone pattern may be searched along its chain
         PatternEntry model = fast;
         auto buffer = testing::padded(text);
         for (std::size_t i = text.size(); i < buffer.size(); ++i) buffer[i] = static_cast<unsigned char>(pattern[i % pattern.size()]);
@@ -113,6 +114,7 @@ TEST_P(FyndexFindNext, ExitFromTheWindowIsExactlyTheBoyerMooreOne) {
         PatternSet set;
         add_patterns(set, pattern);
         PatternEntry fast = *set.entries[0];
+        fast.alone = round % 2 == 0;
         PatternEntry model = fast;
         auto buffer = testing::padded(text);
         const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(text.size());

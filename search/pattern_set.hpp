@@ -22,6 +22,9 @@ struct PatternEntry {
     std::ptrdiff_t length = 0;
     std::ptrdiff_t resume = 0;  // buffer position of the next alignment's first byte
     bool pending = false;       // a match found and not yet resolved to its line
+    // The only pattern in use: its exit is needed at every load, so where following its chain
+    // is cheap the chain is followed at once and finds the occurrences on the way.
+    bool alone = false;
 
     // Where the search left a window is worked out only when it matters (see WindowHistory).
     // Until then `resume` is the earliest it can be and `resume_high` the latest, and
