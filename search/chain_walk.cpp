@@ -167,7 +167,14 @@ std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer
     return a;
 }
 
-// One step of the chain from an alignment, with the tables' addresses held in registers.
+// A step that marks an occurrence: it takes the chain past any window (the occurrence is the
+// position less this step).
+constexpr std::ptrdiff_t OCCURRENCE_STEP = std::ptrdiff_t{1} << 40;
+
+// One step of the chain from an alignment, with the tables' addresses held in registers. With
+// FIND, an occurrence steps OCCURRENCE_STEP (the pattern must be longer than 2 bytes: only
+// then does a match of the last two bytes always go on to the comparison).
+template <bool FIND>
 struct Stepper {
     const PatternEntry& e;
     const unsigned char* buffer;
@@ -184,8 +191,13 @@ struct Stepper {
         const std::uint32_t before_step = second_last_step[last_bytes[a - 1]];
         // (without a branch: whether the last byte matches is not predictable)
         const std::uint32_t s = last_step | (before_step & (0u - static_cast<std::uint32_t>(last_step == 0)));
-        if (s == 0) [[unlikely]]
+        if (s == 0) [[unlikely]] {
+            if constexpr (FIND) {
+                const std::ptrdiff_t step = step_or_occurrence(e, buffer, a);
+                return step != 0 ? step : OCCURRENCE_STEP;
+            }
             return step_from(e, buffer, a);
+        }
         return s;
     }
 };
@@ -201,7 +213,10 @@ constexpr std::ptrdiff_t PIECES_MIN_SPAN = 1024;
 // the alignments it passes but the first. Then the chains of the first three pieces go on
 // until they land on a marked alignment: from there on each is the chain that marked it (a
 // step depends only on the bytes under the alignment). The search's chain is the first
-// piece's, then the one it meets, and so on, until one leaves the window.
+// piece's, then the one it meets, and so on, until one leaves the window. With FIND a chain
+// also ends at its first occurrence, and the search's chain ending there returns the
+// occurrence plus OCCURRENCE_STEP.
+template <bool FIND>
 std::ptrdiff_t walk_in_pieces(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
                               std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops) {
     // marks[x] == mark where a chain passed alignment x in this walk; a new mark for each walk
@@ -214,7 +229,7 @@ std::ptrdiff_t walk_in_pieces(const PatternEntry& e, const unsigned char* buffer
     }
     const std::uint16_t mark = last_mark;
     std::uint16_t* const marks = passed.data();
-    const Stepper step(e, buffer);
+    const Stepper<FIND> step(e, buffer);
     const std::ptrdiff_t m = e.length;
     std::uint64_t steps = 0, strides = 0;
     const auto count = [&](std::ptrdiff_t s) {
@@ -300,20 +315,50 @@ std::ptrdiff_t follow_chain(const PatternEntry& e, const unsigned char* buffer, 
     if (bitmap_walk_suits(e, last_start))
         a = walk_by_bitmap<false>(e, buffer, a, last_start, cost, steps);
     else if (vector_walk && last_start - a >= PIECES_MIN_SPAN && last_start + e.length <= BITMAP_REACH)
-        a = walk_in_pieces(e, buffer, a, last_start, cost, steps);
+        a = walk_in_pieces<false>(e, buffer, a, last_start, cost, steps);
     else
         a = walk(e, buffer, a, last_start, cost, steps);
     learn_stops(e, from, a, steps, learn);
     return a;
 }
 
+namespace {
+
+bool pieces_suit(const PatternEntry& e, std::ptrdiff_t a, std::ptrdiff_t last_start) {
+    return vector_walk && last_start - a >= PIECES_MIN_SPAN && last_start + e.length <= BITMAP_REACH;
+}
+
+}  // namespace
+
+bool chain_search_suits(const PatternEntry& e, std::ptrdiff_t a, std::ptrdiff_t last_start) {
+    const PatternEntry::ExitCost& c = e.exit_cost;
+    return bitmap_walk_suits(e, last_start) ||
+           (e.length > 2 && pieces_suit(e, a, last_start) && c.found_per_window_16 < 16);
+}
+
 bool search_chain(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t& a, std::ptrdiff_t last_start) {
     std::uint64_t cost = 0, steps = 0;
     bool found = false;
     const std::ptrdiff_t from = a;
-    a = walk_by_bitmap<true>(e, buffer, a, last_start, cost, steps, &found);
+    if (bitmap_walk_suits(e, last_start)) {
+        a = walk_by_bitmap<true>(e, buffer, a, last_start, cost, steps, &found);
+    } else {
+        a = walk_in_pieces<true>(e, buffer, a, last_start, cost, steps);
+        found = a > last_start + e.length;
+        if (found) a -= OCCURRENCE_STEP;
+    }
     learn_stops(e, from, a, steps, &e.exit_cost);
     return found;
+}
+
+void note_search(PatternEntry& e, bool found) {
+    PatternEntry::ExitCost& c = e.exit_cost;
+    if (found) {
+        ++c.found;
+    } else {
+        c.found_per_window_16 = (3 * c.found_per_window_16 + 16 * std::min<std::uint32_t>(c.found, 64)) / 4;
+        c.found = 0;
+    }
 }
 
 void set_vector_walk(bool on) { vector_walk = on; }

@@ -50,9 +50,17 @@ std::ptrdiff_t follow_chain(const PatternEntry& e, const unsigned char* buffer, 
 // bytes that stop a stride (most of its steps stride over bytes absent from the pattern).
 bool bitmap_walk_suits(const PatternEntry& e, std::ptrdiff_t last_start);
 
-// The Boyer-Moore search of one pattern by following its chain from `a` over the bitmap (where
-// that suits): true with `a` at the first occurrence on it, or false with `a` the exit.
+// Whether the Boyer-Moore search of a lone pattern from `a` is best done by following its
+// chain (over the bitmap, or in pieces where occurrences are few), finding the occurrences on
+// the way.
+bool chain_search_suits(const PatternEntry& e, std::ptrdiff_t a, std::ptrdiff_t last_start);
+
+// That search: true with `a` at the first occurrence on the chain, or false with `a` the exit.
 bool search_chain(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t& a, std::ptrdiff_t last_start);
+
+// Notes how a lone pattern's search in a window ended, to learn how many occurrences a window
+// holds (searching in pieces wastes the later pieces' work when the first has an occurrence).
+void note_search(PatternEntry& e, bool found);
 
 // Whether chains may be followed with vector compares (tests pin the plain walk too).
 void set_vector_walk(bool on);

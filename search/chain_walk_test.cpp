@@ -78,5 +78,50 @@ TEST(FyndexChainWalk, EveryWalkLeavesWhereTheSearchDoes) {
     EXPECT_GT(compared, 1000);
 }
 
+// A lone pattern searched along its chain, over the bitmap or in pieces: the first occurrence
+// on the chain is the Boyer-Moore search's next one, or the exit is its exit. Occurrences are
+// planted at random, also at the pieces' starts and near the window's end.
+TEST(FyndexChainWalk, SearchAlongTheChainFindsTheNextOccurrence) {
+    std::mt19937 rng(99);
+    const std::string alphabets[] = {"abcdefghij ", "etaoinshrdlucmfwypvbgkqjxz  ", "ab", "QRSabcdefghijklmnop"};
+    int found = 0, exits = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::string& alphabet = alphabets[round % 4];
+        const std::size_t size = 1100 + rng() % 7000;
+        std::string text(size, ' ');
+        for (char& c : text) c = alphabet[rng() % alphabet.size()];
+        std::string pattern(3 + rng() % 44, 'Q');
+        for (char& c : pattern) c = alphabet[rng() % alphabet.size()];
+        for (int planted = static_cast<int>(rng() % 3); planted > 0; --planted) {
+            const std::size_t quarter = (size - 64) / 4;
+            std::size_t at = rng() % 2 ? rng() % (size - pattern.size()) : 64 + quarter * (rng() % 4);
+            if (round % 7 == 0) at = size - pattern.size() - rng() % 3;
+            text.replace(std::min(at, size - pattern.size()), pattern.size(), pattern);
+        }
+        PatternSet set;
+        add_patterns(set, pattern);
+        PatternEntry model = *set.entries[0];
+        const auto buffer = testing::padded(text);
+        const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(size) - 1;
+        const std::ptrdiff_t last_start = last - model.length + 1;
+        const std::ptrdiff_t a = static_cast<std::ptrdiff_t>(rng() % 64);
+        model.resume = a;
+        const bool want = testing::find_next_model(model, buffer.data(), last);
+        const std::ptrdiff_t want_at = want ? model.resume - model.length : model.resume;
+        for (Walk walk : {Walk::bitmap, Walk::pieces}) {
+            PatternEntry e = *set.entries[0];
+            e.exit_cost.stops_per_stride_1024 = walk == Walk::bitmap ? 0 : 1024;
+            if (!chain_search_suits(e, a, last_start)) continue;
+            std::ptrdiff_t at = a;
+            ASSERT_EQ(search_chain(e, buffer.data(), at, last_start), want)
+                << "pattern \"" << pattern << "\", walk " << static_cast<int>(walk) << ", round " << round;
+            ASSERT_EQ(at, want_at) << "pattern \"" << pattern << "\", walk " << static_cast<int>(walk) << ", round " << round;
+            ++(want ? found : exits);
+        }
+    }
+    EXPECT_GT(found, 500);
+    EXPECT_GT(exits, 500);
+}
+
 }  // namespace
 }  // namespace fyndex

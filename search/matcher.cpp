@@ -163,15 +163,14 @@ void leave_open(PatternEntry& e, const WindowHistory& history, std::ptrdiff_t la
     e.resume_exact = false;
 }
 
-}  // namespace
-
-bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history) {
+// find_next without the lone pattern's learning.
+bool search_window(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history) {
     const std::ptrdiff_t m = e.length;
     if (m == 0) return e.resume <= last;
     if (matcher_path == MatcherPath::step_by_step) return find_next_step_by_step(e, buffer, last);
     const std::ptrdiff_t last_start = last - m + 1;
     if (e.resume > last_start) return false;
-    if (e.alone && bitmap_walk_suits(e, last_start)) {
+    if (e.alone && chain_search_suits(e, e.resume, last_start)) {
         std::ptrdiff_t a = e.resume;
         const bool found = search_chain(e, buffer, a, last_start);
         e.resume = found ? a + m : a;
@@ -202,6 +201,14 @@ bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last
     }
     leave_open(e, *history, last_start);
     return false;
+}
+
+}  // namespace
+
+bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history) {
+    const bool found = search_window(e, buffer, last, history);
+    if (e.alone) note_search(e, found);
+    return found;
 }
 
 LineSpan resolve_line(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last,
