@@ -104,14 +104,14 @@ __attribute__((target("avx2"))) void stop_bitmap(const PatternEntry& e, const un
 
 // Follows the chain like `walk`, finding the next alignment whose last byte does not make it
 // step a whole pattern length in a bitmap of such bytes, many strides per word. The bitmap is
-// made a kilobyte at a time as the walk reaches it. With FIND, the walk also stops at the
+// made two kilobytes at a time as the walk reaches it. With FIND, the walk also stops at the
 // first occurrence on the chain: `found` then tells, and the alignment returned is the
 // occurrence's.
 template <bool FIND>
 std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
                               std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops,
                               bool* found = nullptr) {
-    constexpr std::ptrdiff_t CHUNK_WORDS = 16;
+    constexpr std::ptrdiff_t CHUNK_WORDS = 32;
     const std::ptrdiff_t m = e.length;
     const std::ptrdiff_t last = last_start + m - 1;
     const std::ptrdiff_t first_word = (a + m - 1) >> 6;
