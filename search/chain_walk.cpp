@@ -62,8 +62,7 @@ struct StopTables {
     __m256i low_0, low_1, high_bit, nibble;
 };
 
-// The stop bits of 32 bytes. Where no stop byte is above 0x7F, the table for the upper half
-// of the byte values is not needed (its high-nibble bits are zero).
+// The stop bits of 32 bytes (UPPER: some stop byte is above 0x7F).
 template <bool UPPER>
 __attribute__((target("avx2"))) inline std::uint32_t stops_in(const StopTables& t, const unsigned char* at) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
@@ -75,18 +74,8 @@ __attribute__((target("avx2"))) inline std::uint32_t stops_in(const StopTables& 
     return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256())));
 }
 
-template <bool UPPER>
-__attribute__((target("avx2"))) void stop_words(const StopTables& t, const unsigned char* at, std::ptrdiff_t words,
-                                                std::uint64_t* bits) {
-    for (std::ptrdiff_t w = 0; w < words; ++w, at += 64)
-        bits[w] = std::uint64_t{stops_in<UPPER>(t, at)} | (std::uint64_t{stops_in<UPPER>(t, at + 32)} << 32);
-}
-
-__attribute__((target("avx2"))) void stop_bitmap(const PatternEntry& e, const unsigned char* buffer,
-                                                 std::ptrdiff_t first_word, std::ptrdiff_t words,
-                                                 std::uint64_t* bits) {
-    const bool upper = std::any_of(e.stop_low[1].begin(), e.stop_low[1].end(), [](unsigned char b) { return b != 0; });
-    const StopTables t{
+__attribute__((target("avx2"))) StopTables stop_tables(const PatternEntry& e, bool upper) {
+    return StopTables{
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.stop_low[0].data()))),
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.stop_low[1].data()))),
         upper ? _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64,
@@ -94,38 +83,26 @@ __attribute__((target("avx2"))) void stop_bitmap(const PatternEntry& e, const un
               : _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128,
                                  0, 0, 0, 0, 0, 0, 0, 0),
         _mm256_set1_epi8(0x0F)};
-    const unsigned char* at = buffer + first_word * 64;
-    if (upper)
-        stop_words<true>(t, at, words, bits);
-    else
-        stop_words<false>(t, at, words, bits);
 }
-#endif
 
 // Follows the chain like `walk`, finding the next alignment whose last byte does not make it
 // step a whole pattern length in a bitmap of such bytes, many strides per word. The bitmap is
-// made two kilobytes at a time as the walk reaches it. With FIND, the walk also stops at the
-// first occurrence on the chain: `found` then tells, and the alignment returned is the
-// occurrence's.
-template <bool FIND>
-std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
-                              std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops,
-                              bool* found = nullptr) {
-    constexpr std::ptrdiff_t CHUNK_WORDS = 32;
+// made as the walk goes, a word ahead at each move (that work fills the walk's waits for its
+// look-ups) and at once where the walk catches up. With FIND, the walk also stops at the first
+// occurrence on the chain: `found` then tells, and the alignment returned is the occurrence's.
+template <bool FIND, bool UPPER>
+__attribute__((target("avx2"))) std::ptrdiff_t walk_over_stops(const PatternEntry& e, const StopTables& t,
+                                                               const unsigned char* buffer, std::ptrdiff_t a,
+                                                               std::ptrdiff_t last_start, std::uint64_t& cost,
+                                                               std::uint64_t& stops, bool* found) {
     const std::ptrdiff_t m = e.length;
     const std::ptrdiff_t last = last_start + m - 1;
     const std::ptrdiff_t first_word = (a + m - 1) >> 6;
     const std::ptrdiff_t words = (last >> 6) - first_word + 1;
+    const unsigned char* const source = buffer + first_word * 64;
+    const std::uint64_t last_word_mask = (last & 63) == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << (last & 63)) - 1;
     std::uint64_t bits[BITMAP_REACH / 64 + 2];
     std::ptrdiff_t made = 0;  // words of the bitmap made so far
-    const auto make_to = [&](std::ptrdiff_t w) {
-        const std::ptrdiff_t upto = std::min(std::max(w + 1, made + CHUNK_WORDS), words);
-#if defined(__x86_64__)
-        stop_bitmap(e, buffer, first_word + made, upto - made, bits + made);
-#endif
-        made = upto;
-        if (made == words && (last & 63) != 63) bits[words - 1] &= (std::uint64_t{2} << (last & 63)) - 1;
-    };
     std::uint64_t checked = 0, steps = 0;
     std::ptrdiff_t x = a + m - 1;  // the last byte of alignment a
     if constexpr (FIND) *found = false;
@@ -135,7 +112,15 @@ std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer
         while (x <= last) {
             const std::ptrdiff_t o = x & 63;
             const std::ptrdiff_t w = (x >> 6) - first_word;
-            if (w >= made) make_to(w);
+            if (made < words) {
+                do {
+                    const unsigned char* at = source + 64 * made;
+                    const std::uint64_t word =
+                        std::uint64_t{stops_in<UPPER>(t, at)} | (std::uint64_t{stops_in<UPPER>(t, at + 32)} << 32);
+                    bits[made] = made == words - 1 ? word & last_word_mask : word;
+                    ++made;
+                } while (made <= w);
+            }
             ++checked;
             if (const std::uint64_t hits = bits[w] & (e.stride_bits << o); hits != 0) {
                 x = (x & ~std::ptrdiff_t{63}) + __builtin_ctzll(hits);
@@ -166,6 +151,26 @@ std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer
     stops += steps;
     return a;
 }
+
+template <bool FIND>
+std::ptrdiff_t walk_by_bitmap(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
+                              std::ptrdiff_t last_start, std::uint64_t& cost, std::uint64_t& stops,
+                              bool* found = nullptr) {
+    // Where no stop byte is above 0x7F, the table for the upper half of the byte values is not
+    // needed.
+    const bool upper = std::any_of(e.stop_low[1].begin(), e.stop_low[1].end(), [](unsigned char b) { return b != 0; });
+    const StopTables t = stop_tables(e, upper);
+    return upper ? walk_over_stops<FIND, true>(e, t, buffer, a, last_start, cost, stops, found)
+                 : walk_over_stops<FIND, false>(e, t, buffer, a, last_start, cost, stops, found);
+}
+#else
+// Without x86 vectors the bitmap walk is never chosen (see bitmap_walk_suits).
+template <bool FIND>
+std::ptrdiff_t walk_by_bitmap(const PatternEntry&, const unsigned char*, std::ptrdiff_t a, std::ptrdiff_t,
+                              std::uint64_t&, std::uint64_t&, bool* = nullptr) {
+    return a;
+}
+#endif
 
 // A step that marks an occurrence: it takes the chain past any window (the occurrence is the
 // position less this step).
