@@ -148,6 +148,14 @@ void settle_by_walk(PatternEntry& e, const WindowHistory& h, std::ptrdiff_t span
 
 }  // namespace
 
+bool walk_settles_cheaper(const PatternEntry& e, std::ptrdiff_t span) {
+    const PatternEntry::ExitCost& c = e.exit_cost;
+    if (c.windows < 2) return false;  // not both ways tried yet
+    if (e.length > MAX_CHAINS || span <= c.reach) return true;
+    const std::uint64_t walk_guess = std::uint64_t{c.walk_per_kb} * static_cast<std::uint64_t>(span) / 1024;
+    return walk_guess <= std::uint64_t{c.merge} * MERGE_STEP_COST_ALONE;
+}
+
 void WindowHistory::begin_window(PatternSet& set, std::ptrdiff_t start, std::ptrdiff_t last) {
     windows[static_cast<std::size_t>(count++)] = Window{start, last};
     for (int i = 0; i < set.count; ++i) {

@@ -46,6 +46,10 @@ void settle_exits(const WindowHistory& history, PatternEntry* const* entries, in
 // `buffer_start` (the current window's, or the next one's once the tail has been kept).
 std::ptrdiff_t exact_resume(const PatternEntry& e, const WindowHistory& history, std::ptrdiff_t buffer_start);
 
+// Whether, from what the entry has learnt, following its chain through `span` bytes costs less
+// than merging chains near the end (false until it has tried both).
+bool walk_settles_cheaper(const PatternEntry& e, std::ptrdiff_t span);
+
 // A guess of what settling the entry's exit costs, to settle cheap ones first.
 std::uint64_t settle_cost_guess(const PatternEntry& e, const WindowHistory& history);
 

@@ -1,6 +1,8 @@
 // Following a chain: the plain walk, and the walk over a bitmap of the bytes that stop a stride.
 #include "chain_walk.hpp"
 
+#include "chain_exit.hpp"
+
 #include <array>
 
 #if defined(__x86_64__)
@@ -337,8 +339,12 @@ bool pieces_suit(const PatternEntry& e, std::ptrdiff_t a, std::ptrdiff_t last_st
 
 bool chain_search_suits(const PatternEntry& e, std::ptrdiff_t a, std::ptrdiff_t last_start) {
     const PatternEntry::ExitCost& c = e.exit_cost;
-    return bitmap_walk_suits(e, last_start) ||
-           (e.length > 2 && pieces_suit(e, a, last_start) && c.found_per_window_16 < 16);
+    // Where a window holds several occurrences the vector search for them is faster, and where
+    // chains started near the end merge soon the exit is found without following the chain
+    // through the window. Now and then the window is searched that way again, so that what
+    // the entry has learnt about both stays current.
+    if (c.found_per_window_16 >= 16 || c.searched % 64 == 63 || !walk_settles_cheaper(e, last_start - a)) return false;
+    return bitmap_walk_suits(e, last_start) || (e.length > 2 && pieces_suit(e, a, last_start));
 }
 
 bool search_chain(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t& a, std::ptrdiff_t last_start) {
@@ -361,6 +367,7 @@ void note_search(PatternEntry& e, bool found) {
     if (found) {
         ++c.found;
     } else {
+        ++c.searched;
         c.found_per_window_16 = (3 * c.found_per_window_16 + 16 * std::min<std::uint32_t>(c.found, 64)) / 4;
         c.found = 0;
     }

@@ -51,8 +51,8 @@ std::ptrdiff_t follow_chain(const PatternEntry& e, const unsigned char* buffer, 
 bool bitmap_walk_suits(const PatternEntry& e, std::ptrdiff_t last_start);
 
 // Whether the Boyer-Moore search of a lone pattern from `a` is best done by following its
-// chain (over the bitmap, or in pieces where occurrences are few), finding the occurrences on
-// the way.
+// chain (over the bitmap, or in pieces), finding the occurrences on the way: where they are
+// few.
 bool chain_search_suits(const PatternEntry& e, std::ptrdiff_t a, std::ptrdiff_t last_start);
 
 // That search: true with `a` at the first occurrence on the chain, or false with `a` the exit.

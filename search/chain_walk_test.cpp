@@ -47,8 +47,9 @@ TEST(FyndexChainWalk, EveryWalkLeavesWhereTheSearchDoes) {
     std::mt19937 rng(4242);
     int compared = 0;
     for (const TextKind& kind : kinds) {
-        for (int round = 0; round < 300; ++round) {
-            const std::size_t size = 1100 + rng() % 7000;
+        for (int round = 0; round < 600; ++round) {
+            // (spans just past the shortest walked in pieces: chains that meet near the end)
+            const std::size_t size = round % 2 == 0 ? 1100 + rng() % 200 : 1100 + rng() % 7000;
             std::string text(size, ' ');
             for (std::size_t i = 0; i < size; ++i)
                 text[i] = kind.period.empty() ? kind.alphabet[rng() % kind.alphabet.size()]
@@ -111,6 +112,8 @@ TEST(FyndexChainWalk, SearchAlongTheChainFindsTheNextOccurrence) {
         for (Walk walk : {Walk::bitmap, Walk::pieces}) {
             PatternEntry e = *set.entries[0];
             e.exit_cost.stops_per_stride_1024 = walk == Walk::bitmap ? 0 : 1024;
+            e.exit_cost.windows = 2;  // as if following the chain had been found cheaper than merging
+            e.exit_cost.merge = ~0u;
             if (!chain_search_suits(e, a, last_start)) continue;
             std::ptrdiff_t at = a;
             ASSERT_EQ(search_chain(e, buffer.data(), at, last_start), want)

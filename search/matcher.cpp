@@ -170,7 +170,8 @@ bool search_window(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t 
     if (matcher_path == MatcherPath::step_by_step) return find_next_step_by_step(e, buffer, last);
     const std::ptrdiff_t last_start = last - m + 1;
     if (e.resume > last_start) return false;
-    if (e.alone && chain_search_suits(e, e.resume, last_start)) {
+    // (Only from an exact point of the chain: an exit still open is a range, not a point.)
+    if (e.alone && e.resume_exact && chain_search_suits(e, e.resume, last_start)) {
         std::ptrdiff_t a = e.resume;
         const bool found = search_chain(e, buffer, a, last_start);
         e.resume = found ? a + m : a;

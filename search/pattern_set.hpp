@@ -71,6 +71,7 @@ struct PatternEntry {
         std::uint32_t stops_per_stride_1024 = 0;  // share of a walk's alignments that do not stride
         std::uint32_t found = 0;                  // occurrences found in this window so far
         std::uint32_t found_per_window_16 = 0;    // occurrences per window, in sixteenths
+        std::uint32_t searched = 0;               // windows a lone pattern's search has left
     } exit_cost;
 };
 

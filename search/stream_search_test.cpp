@@ -377,6 +377,43 @@ TEST(FyndexFile, SameOrderAsTheStepByStepSearchThroughTextMode) {
     std::remove(path.c_str());
 }
 
+// A lone pattern is searched by following its chain once it has learnt that this costs less
+// than merging chains near each window's end: over the stop bitmap where its bytes are rare in
+// the text, in pieces where they are common. Over many loads, with occurrences in some of them
+// and lines longer than the buffer, that is still exactly the search done one alignment at a
+// time.
+TEST(FyndexLonePattern, SearchAlongTheChainIsTheStepByStepSearch) {
+    std::mt19937 rng(515);
+    for (int round = 0; round < 12; ++round) {
+        const bool rare = round % 2 == 0;
+        const std::string pattern_bytes = rare ? "QZXWV" : "etaoin shrdlu";
+        std::string pattern(rare ? 5 + rng() % 16 : 20 + rng() % 27, 'e');
+        for (char& c : pattern) c = pattern_bytes[rng() % pattern_bytes.size()];
+        const std::string text_bytes = "abcdefghijklmnopqrstuvwxyz ,.";
+        std::string input;
+        while (input.size() < 300000) {
+            std::string line(rng() % 50 == 0 ? rng() % 12000 : rng() % 80, 'a');
+            for (char& c : line) c = text_bytes[rng() % text_bytes.size()];
+            if (rng() % 300 == 0) line.insert(rng() % (line.size() + 1), pattern);
+            if (rng() % 2000 == 0) line = pattern;
+            input += line + '\n';
+        }
+        input.insert(input.find('\n', rng() % input.size()) + 1, pattern + '\n');  // one at least
+        const bool whole_line = round % 3 == 2;
+        const std::size_t chunk = 1 + rng() % 9000;
+        const bool ahead = round % 4 != 1;
+        const std::ptrdiff_t stage_buffers = round % 5 == 0 ? 3 : 32;
+        set_matcher_path(MatcherPath::step_by_step);
+        auto want = run_stream(pattern, input, with(whole_line ? "nx" : "n"), chunk, ahead, stage_buffers);
+        set_matcher_path(MatcherPath::best);
+        auto got = run_stream(pattern, input, with(whole_line ? "nx" : "n"), chunk, ahead, stage_buffers);
+        ASSERT_FALSE(want.out.empty()) << "round " << round;
+        ASSERT_EQ(got.out, want.out) << "round " << round;
+        ASSERT_EQ(got.status, want.status) << "round " << round;
+        ASSERT_EQ(got.resumes, want.resumes) << "round " << round;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, FyndexDifferential,
                          ::testing::Values(MatcherPath::best, MatcherPath::sse2, MatcherPath::portable,
                                            MatcherPath::step_by_step));
