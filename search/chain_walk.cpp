@@ -1,4 +1,5 @@
-// Following a chain: the plain walk, and the walk over a bitmap of the bytes that stop a stride.
+// Following a chain: the plain walk, the walk in pieces and the walk over a bitmap of the bytes
+// that stop a stride; and a lone pattern's search along its chain.
 #include "chain_walk.hpp"
 
 #include "chain_exit.hpp"
@@ -288,9 +289,9 @@ std::ptrdiff_t walk_in_pieces(const PatternEntry& e, const unsigned char* buffer
     return c[k];
 }
 
-}  // namespace
-
-namespace {
+bool pieces_suit(const PatternEntry& e, std::ptrdiff_t a, std::ptrdiff_t last_start) {
+    return vector_walk && last_start - a >= PIECES_MIN_SPAN && last_start + e.length <= BITMAP_REACH;
+}
 
 // Notes the share of a walk's alignments that did not stride.
 void learn_stops(const PatternEntry& e, std::ptrdiff_t from, std::ptrdiff_t to, std::uint64_t steps,
@@ -302,8 +303,8 @@ void learn_stops(const PatternEntry& e, std::ptrdiff_t from, std::ptrdiff_t to, 
         static_cast<std::uint32_t>((3 * std::uint64_t{e.exit_cost.stops_per_stride_1024} + share) / 4);
 }
 
-}  // namespace
-
+// Whether the chain up to `last_start` is best followed over a bitmap of the bytes that stop a
+// stride (most of its steps stride over bytes absent from the pattern).
 bool bitmap_walk_suits(const PatternEntry& e, std::ptrdiff_t last_start) {
 #if defined(__x86_64__)
     return vector_walk && has_avx2 && e.stride_bits != 0 && last_start + e.length <= BITMAP_REACH &&
@@ -315,27 +316,21 @@ bool bitmap_walk_suits(const PatternEntry& e, std::ptrdiff_t last_start) {
 #endif
 }
 
+}  // namespace
+
 std::ptrdiff_t follow_chain(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
                             std::ptrdiff_t last_start, std::uint64_t& cost, PatternEntry::ExitCost* learn) {
     std::uint64_t steps = 0;
     const std::ptrdiff_t from = a;
     if (bitmap_walk_suits(e, last_start))
         a = walk_by_bitmap<false>(e, buffer, a, last_start, cost, steps);
-    else if (vector_walk && last_start - a >= PIECES_MIN_SPAN && last_start + e.length <= BITMAP_REACH)
+    else if (pieces_suit(e, a, last_start))
         a = walk_in_pieces<false>(e, buffer, a, last_start, cost, steps);
     else
         a = walk(e, buffer, a, last_start, cost, steps);
     learn_stops(e, from, a, steps, learn);
     return a;
 }
-
-namespace {
-
-bool pieces_suit(const PatternEntry& e, std::ptrdiff_t a, std::ptrdiff_t last_start) {
-    return vector_walk && last_start - a >= PIECES_MIN_SPAN && last_start + e.length <= BITMAP_REACH;
-}
-
-}  // namespace
 
 bool chain_search_suits(const PatternEntry& e, std::ptrdiff_t a, std::ptrdiff_t last_start) {
     const PatternEntry::ExitCost& c = e.exit_cost;
@@ -353,7 +348,7 @@ bool search_chain(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t& 
     const std::ptrdiff_t from = a;
     if (bitmap_walk_suits(e, last_start)) {
         a = walk_by_bitmap<true>(e, buffer, a, last_start, cost, steps, &found);
-    } else {
+    } else {  // (only for patterns longer than 2 bytes, see Stepper)
         a = walk_in_pieces<true>(e, buffer, a, last_start, cost, steps);
         found = a > last_start + e.length;
         if (found) a -= OCCURRENCE_STEP;

@@ -41,18 +41,15 @@ inline std::ptrdiff_t step_or_occurrence(const PatternEntry& e, const unsigned c
 // Follows the chain from alignment `a` to its first alignment past `last_start`, with no
 // occurrence on the way; adds what it cost (in strides over absent bytes) to `cost`. Where
 // most alignments stride over a byte absent from the pattern, the stride-stopping bytes are
-// found with vector compares first; `learn`, when given, notes how many alignments did not
-// stride, which decides that.
+// found with vector compares first; elsewhere a span of a kilobyte or more is followed in four
+// pieces at once. `learn`, when given, notes how many alignments did not stride, which
+// decides between the two.
 std::ptrdiff_t follow_chain(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t a,
                             std::ptrdiff_t last_start, std::uint64_t& cost, PatternEntry::ExitCost* learn);
 
-// Whether the chain from alignments up to `last_start` is best followed over a bitmap of the
-// bytes that stop a stride (most of its steps stride over bytes absent from the pattern).
-bool bitmap_walk_suits(const PatternEntry& e, std::ptrdiff_t last_start);
-
 // Whether the Boyer-Moore search of a lone pattern from `a` is best done by following its
 // chain (over the bitmap, or in pieces), finding the occurrences on the way: where they are
-// few.
+// few and, as the entry has learnt, following the chain costs less than merging near the end.
 bool chain_search_suits(const PatternEntry& e, std::ptrdiff_t a, std::ptrdiff_t last_start);
 
 // That search: true with `a` at the first occurrence on the chain, or false with `a` the exit.
