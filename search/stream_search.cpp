@@ -16,7 +16,7 @@ namespace fyndex {
 
 SearchBuffer::SearchBuffer(std::ptrdiff_t longest_pattern, std::ptrdiff_t stage_buffers)
     : capacity(longest_pattern > BUFFER_SIZE / 2 ? 2 * longest_pattern : BUFFER_SIZE),
-      stage_size(capacity * std::max<std::ptrdiff_t>(stage_buffers, 2)),
+      stage_size(capacity * std::max<std::ptrdiff_t>(stage_buffers * BUFFER_SIZE / capacity, 2)),
       bytes(static_cast<std::size_t>(stage_size + MATCH_PADDING)) {}
 
 namespace {

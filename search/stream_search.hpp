@@ -29,6 +29,8 @@ public:
 // pattern fits in a window with room to move on. Each load's buffer is a view of a stage many
 // buffers long: the kept tail stays where it is and the next bytes are read after it, so the
 // search copies only when the stage is used up, and the windows searched since stay readable.
+// The stage holds `stage_buffers` buffers of 8192 bytes; a larger buffer (a long pattern) gets
+// as many as fit in that size, and at least two.
 struct SearchBuffer {
     explicit SearchBuffer(std::ptrdiff_t longest_pattern, std::ptrdiff_t stage_buffers = 32);
     std::ptrdiff_t capacity;

@@ -144,6 +144,17 @@ TEST(FyndexStream, PatternsLongerThanTheBufferAreFound) {
     }
 }
 
+// A long pattern widens the buffer; the stage around it grows with the buffer only as far as
+// two buffers need, so memory stays near what the pattern itself takes.
+TEST(FyndexStream, StageOfALongPatternHoldsFewBuffers) {
+    for (std::ptrdiff_t m : {10, 4096, 4097, 20000, 1 << 20}) {
+        const SearchBuffer buffer(m);
+        EXPECT_EQ(buffer.capacity, m > BUFFER_SIZE / 2 ? 2 * m : BUFFER_SIZE) << m;
+        EXPECT_GE(buffer.stage_size, 2 * buffer.capacity) << m;
+        EXPECT_LE(buffer.stage_size, std::max<std::ptrdiff_t>(32 * BUFFER_SIZE, 2 * buffer.capacity)) << m;
+    }
+}
+
 TEST(FyndexStream, CountsAndOffsetsDoNotWrap) {
     std::string input;
     for (int i = 0; i < 40000; ++i) input += "abc\n";
