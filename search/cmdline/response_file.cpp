@@ -77,7 +77,7 @@ bool read_argument(LineReader& reader, std::string& buffer) {
                 buffer.resize(newline);
                 return true;
             }
-        } else if (const std::size_t eof = buffer.find(dos::CTRL_Z); eof != std::string::npos) {
+        } else if (const std::size_t eof = buffer.find(dos::CTRL_Z, search_from); eof != std::string::npos) {
             buffer.resize(eof);
             return true;
         }
