@@ -1,6 +1,8 @@
 // Reading ZENTO's command words.
 #include "command_words.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -20,7 +22,9 @@ bool word_is(std::string_view word, std::string_view name) {
 
 std::uint16_t number_word(std::string_view word) {
     const std::string text(word);
-    return static_cast<std::uint16_t>(std::strtol(text.c_str(), nullptr, 10));
+    // The number's long is 32 bits wide: beyond that it saturates, as the reading does there.
+    const long long value = std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT32_MIN, INT32_MAX);
+    return static_cast<std::uint16_t>(value);
 }
 
 CommandLine read_command_words(std::span<const std::string_view> words) {

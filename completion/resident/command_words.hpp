@@ -26,7 +26,8 @@ struct CommandLine {
 // without digits, that is 0 (so a missing scan code is refused as out of range).
 CommandLine read_command_words(std::span<const std::string_view> words);
 
-// The standard string-to-long reading of a number word, keeping the low 16 bits.
+// The standard string-to-long reading of a number word (a 32-bit long, saturating), keeping
+// the low 16 bits.
 std::uint16_t number_word(std::string_view word);
 
 }  // namespace zento

@@ -68,6 +68,8 @@ TEST(ZentoResidentWords, ReadsEachLineIntoItsRecord) {
         {"hotkey 4 0", CommandOutcome::BAD_SCAN, defaults},
         {"hotkey 4 85", CommandOutcome::BAD_SCAN, defaults},
         {"hotkey 4 x", CommandOutcome::BAD_SCAN, defaults},
+        {"hotkey 4 4294967353", CommandOutcome::BAD_SCAN, defaults},
+        {"hotkey 4294967296 57", CommandOutcome::BAD_MASK, defaults},
         {"hotkey 256 0", CommandOutcome::BAD_MASK, defaults},  // the mask is checked first
         {"hotkey", CommandOutcome::BAD_SCAN, defaults},        // missing words read as 0
         {"hotkey 4", CommandOutcome::BAD_SCAN, defaults},
@@ -115,6 +117,12 @@ TEST(ZentoResidentWords, NumberWordsReadLikeStrtolKeepingSixteenBits) {
     EXPECT_EQ(number_word(""), 0);
     EXPECT_EQ(number_word("65595"), 59);  // 65536 + 59
     EXPECT_EQ(number_word("-1"), 0xFFFF);
+    // Out of a 32-bit long's range the reading saturates: 7FFFFFFFh or 80000000h.
+    EXPECT_EQ(number_word("4294967353"), 0xFFFF);
+    EXPECT_EQ(number_word("4294967296"), 0xFFFF);
+    EXPECT_EQ(number_word("99999999999999999999999"), 0xFFFF);
+    EXPECT_EQ(number_word("-4294967296"), 0);
+    EXPECT_EQ(number_word("2147483647"), 0xFFFF);
 }
 
 }  // namespace
