@@ -89,8 +89,13 @@ std::string slot_name(int slot) {
 }
 
 std::string control_directory(uid_t uid) {
+    // The longest slot path below the directory: "/tty-<major>-<minor>/67", the device numbers
+    // at their widest. A runtime directory too long for a socket's address is not used: no slot
+    // could be made or reached in it.
+    constexpr std::size_t SLOT_PATH_BELOW = sizeof "/zento/tty-4095-1048575/67";
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') return std::string(runtime) + "/zento";
+    if (runtime && runtime[0] == '/' && std::strlen(runtime) + SLOT_PATH_BELOW <= sizeof(sockaddr_un{}.sun_path))
+        return std::string(runtime) + "/zento";
     return "/tmp/zento-" + std::to_string(uid);
 }
 

@@ -21,7 +21,7 @@ std::string slot_name(int slot);
 inline constexpr std::string_view SIGNATURE = "ZENTO";
 
 // The user's private directory of control slots: $XDG_RUNTIME_DIR/zento when that is set to an
-// absolute path, else /tmp/zento-<uid>.
+// absolute path short enough for the slots' socket addresses, else /tmp/zento-<uid>.
 std::string control_directory(uid_t uid);
 
 // The sub-directory for one controlling terminal ("tty-<major>-<minor>").

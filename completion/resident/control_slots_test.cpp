@@ -264,6 +264,15 @@ TEST(ZentoResidentSlotNames, NamesAndPlaces) {
     EXPECT_EQ(control_directory(7), "/run/user/7/zento");
     ::setenv("XDG_RUNTIME_DIR", "relative", 1);
     EXPECT_EQ(control_directory(7), "/tmp/zento-7");
+    // A directory whose slots' addresses would not fit in a socket address is passed over;
+    // the longest that fits still holds a slot for the widest terminal device number.
+    const std::string fits = "/" + std::string(sizeof(sockaddr_un{}.sun_path) - sizeof "/zento/tty-4095-1048575/67" - 1, 'd');
+    ::setenv("XDG_RUNTIME_DIR", fits.c_str(), 1);
+    EXPECT_EQ(control_directory(7), fits + "/zento");
+    const std::string widest = terminal_directory(control_directory(7), makedev(4095, 1048575)) + "/" + slot_name(7);
+    EXPECT_LT(widest.size(), sizeof(sockaddr_un{}.sun_path));
+    ::setenv("XDG_RUNTIME_DIR", (fits + "d").c_str(), 1);
+    EXPECT_EQ(control_directory(7), "/tmp/zento-7");
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(control_directory(7), "/tmp/zento-7");
     if (was) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
