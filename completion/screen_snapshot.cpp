@@ -63,8 +63,12 @@ std::string read_word_at_cursor(const ScreenSnapshot& screen) {
     const int cursor = cursor_column_of(screen);
     int column = cursor;
     while (column > 0) {
-        if (is_delimiter(screen.cell(screen.cursor_row, column - 1))) {
-            // A delimiter behind an odd number of backslashes is escaped: part of the word.
+        const std::string_view left = screen.cell(screen.cursor_row, column - 1);
+        if (is_delimiter(left)) {
+            // A space behind an odd number of backslashes is escaped (as a completed name with
+            // a space is typed): part of the word. The other delimiters always end it, so that
+            // a prompt such as C:\> ends the word whatever stands before its '>'.
+            if (left != " ") break;
             int backslashes = 0;
             while (column - 2 - backslashes >= 0 &&
                    screen.cell(screen.cursor_row, column - 2 - backslashes) == "\\")

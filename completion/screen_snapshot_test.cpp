@@ -24,7 +24,9 @@ TEST(ZentoScreen, ReadsTheWordLeftOfTheCursor) {
         {"$ sort <", 8, ""},
         {"$ ls >out", 9, "out"},
         {"C:/>x", 4, ""},                   // just right of the prompt's '>'
-        {"$ echo a\\>b", 11, "a\\>b"},       // an escaped '>' belongs to the word
+        {"C:\\>autoe", 9, "autoe"},         // ... also where a backslash stands before it
+        {"$ echo a\\>b", 11, "b"},           // only a space is read as escaped
+        {"$ echo a\\|b", 11, "b"},
         {"$ cat /usr/lo", 13, "/usr/lo"},   // '/' belongs to the word
         {"$ cat /", 7, "/"},
         {"$ cat sub/", 10, "sub/"},
