@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,12 +80,34 @@ int wait_for_shell(pid_t pid) {
     return status;
 }
 
+// Where the shell's output goes: the terminal the keys come from. That is standard output
+// when standard output is that terminal; otherwise (`ZENTO > /dev/null` quietens the status
+// report only) the terminal is opened anew for writing. -1 when it cannot be.
+int open_terminal_output(int terminal_fd) {
+    struct stat keys {}, out {};
+    if (::fstat(terminal_fd, &keys) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(out.st_mode) &&
+        out.st_rdev == keys.st_rdev)
+        return ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    const char* name = ::ttyname(terminal_fd);
+    return name ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+}
+
 }  // namespace
 
 int go_resident(const Settings& settings, int terminal_fd, std::string& error) {
     TerminalMode terminal;
     if (!terminal.capture(terminal_fd)) {
         error = "standard input is not a terminal";
+        return -1;
+    }
+    struct Output {
+        int fd;
+        ~Output() {
+            if (fd >= 0) ::close(fd);
+        }
+    } const output{open_terminal_output(terminal_fd)};
+    if (output.fd < 0) {
+        error = "cannot write to the terminal on standard input";
         return -1;
     }
     const WindowSize size = window_size(terminal_fd).value_or(WindowSize{});
@@ -109,7 +132,7 @@ int go_resident(const Settings& settings, int terminal_fd, std::string& error) {
     {
         ResidentSession session(shell, settings, std::move(slot), terminal_fd, terminal, size,
                                 wake[0]);
-        Relay relay(RelayEnds{terminal_fd, STDOUT_FILENO, shell.master, wake[0]}, session);
+        Relay relay(RelayEnds{terminal_fd, output.fd, shell.master, wake[0]}, session);
         relay.run();
         ::close(shell.master);
         status = session.shell_status() ? *session.shell_status() : wait_for_shell(shell.pid);

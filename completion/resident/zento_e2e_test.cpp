@@ -126,6 +126,23 @@ TEST_F(ZentoResidentE2E, CtrlSpaceCompletesAUniqueName) {
     ASSERT_TRUE(wait_for_line("$")) << pane();
 }
 
+// `ZENTO > /dev/null` quietens the status report only: the shell still writes to the terminal.
+// The prompt C:\> ends the word on the left although a backslash stands before its '>'.
+TEST_F(ZentoResidentE2E, StatusReportIntoNullAndADosPrompt) {
+    start("PS1='C:\\> ' ZENTO > /dev/null; echo ZENTO-ENDED $?; sleep 600");
+    ASSERT_TRUE(wait_for_line("ZENTO:  GOING RESIDENTC:\\>")) << pane();  // the report went
+    type("echo still-visible");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("still-visible\nC:\\>")) << pane();
+    type("cat autoe");
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("C:\\> cat autoexec.bat")) << pane();
+    keys("C-u");
+    type("exit");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("ZENTO-ENDED 0")) << pane();
+}
+
 TEST_F(ZentoResidentE2E, SecondPressListsAndRedrawsThePromptLine) {
     ASSERT_NO_FATAL_FAILURE(start_zento());
     type("ls fo");
