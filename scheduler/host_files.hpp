@@ -9,7 +9,7 @@ namespace sorvad {
 // True when something exists at the path.
 bool file_exists(const std::string& path);
 
-// Opens a file for reading (close-on-exec); -1 when it cannot be opened.
+// Opens a file for reading (close-on-exec); -1 when it cannot be opened or is a directory.
 int open_for_reading(const std::string& path);
 
 // The home directory: HOME, else the password database, else "/".

@@ -5,11 +5,15 @@
 #include "multitasker.hpp"
 #include "startup.hpp"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     using namespace sorvad;
+    // The scheduler never ends of its own accord: output to a reader that has gone is lost,
+    // and the jobs go on being started.
+    std::signal(SIGPIPE, SIG_IGN);
     // TZ set here for the scheduler's own local time is not handed on to the started programs.
     bool zone_set_here = use_default_time_zone();
     HostConsole console;

@@ -11,51 +11,93 @@
 
 namespace sorvad {
 
+std::size_t line_piece_end(std::string_view text, bool at_end) {
+    const std::size_t newline = text.substr(0, LINE_PIECE).find('\n');
+    if (newline != std::string_view::npos) return newline + 1;
+    if (text.size() >= LINE_PIECE) return LINE_PIECE;
+    return at_end ? text.size() : std::string_view::npos;
+}
+
 std::vector<std::string> read_line_pieces(std::string_view text) {
     std::vector<std::string> pieces;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t newline = text.find('\n', pos);
-        std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
-        if (end - pos > LINE_PIECE) end = pos + LINE_PIECE;
-        pieces.emplace_back(text.substr(pos, end - pos));
-        pos = end;
+    while (!text.empty()) {
+        const std::size_t end = line_piece_end(text, true);
+        pieces.emplace_back(text.substr(0, end));
+        text.remove_prefix(end);
     }
     return pieces;
 }
 
-Schedule load_crontab_text(std::string_view text, const ParseContext& context, const Clock& clock) {
-    Schedule schedule;
-    CrontabEntry* load_list = nullptr;
-    for (std::string& line : read_line_pieces(text)) {
-        if (line[0] == '#' || line[0] == '\n') continue;
-        if (line.back() == '\n') line.pop_back();
-        std::unique_ptr<CrontabEntry> entry = parse_crontab_line(line, context);
+namespace {
+
+// The entries as the lines come, each put in front of the load list.
+class Loader {
+public:
+    Loader(const ParseContext& context, const Clock& clock) : context_(context), clock_(clock) {}
+
+    void add(std::string line) {
+        // The line is a zero-terminated text: a NUL byte ends it.
+        if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+        if (!line.empty() && (line[0] == '#' || line[0] == '\n')) return;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        std::unique_ptr<CrontabEntry> entry = parse_crontab_line(line, context_);
         if (!entry) throw Fatal{"Syntax: '" + line + "'\n", 1};
-        entry->link = load_list;
-        load_list = entry.get();
-        compute_next_run(*entry, clock.now());
-        schedule.storage.push_back(std::move(entry));
+        entry->link = load_list_;
+        load_list_ = entry.get();
+        compute_next_run(*entry, clock_.now());
+        schedule_.storage.push_back(std::move(entry));
     }
-    if (schedule.storage.empty()) throw Fatal{"CRONTAB is empty\n", 1};
-    try {
-        schedule.entries.reserve(schedule.storage.size());
-    } catch (const std::bad_alloc&) {
-        throw Fatal{"Not enough memory for crontab\n", 1};
+
+    Schedule finish() {
+        if (schedule_.storage.empty()) throw Fatal{"CRONTAB is empty\n", 1};
+        try {
+            schedule_.entries.reserve(schedule_.storage.size());
+        } catch (const std::bad_alloc&) {
+            throw Fatal{"Not enough memory for crontab\n", 1};
+        }
+        for (CrontabEntry* e = load_list_; e; e = e->link) schedule_.entries.push_back(e);
+        if (schedule_.entry_count() >= 2) sort_schedule(schedule_.entries, 0, schedule_.entry_count() - 1);
+        return std::move(schedule_);
     }
-    for (CrontabEntry* e = load_list; e; e = e->link) schedule.entries.push_back(e);
-    if (schedule.entry_count() >= 2) sort_schedule(schedule.entries, 0, schedule.entry_count() - 1);
-    return schedule;
+
+private:
+    const ParseContext& context_;
+    const Clock& clock_;
+    Schedule schedule_;
+    CrontabEntry* load_list_ = nullptr;
+};
+
+}  // namespace
+
+Schedule load_crontab_text(std::string_view text, const ParseContext& context, const Clock& clock) {
+    Loader loader(context, clock);
+    for (std::string& line : read_line_pieces(text)) loader.add(std::move(line));
+    return loader.finish();
 }
 
 Schedule load_crontab(int fd, const ParseContext& context, const Clock& clock) {
-    std::string text;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    // Each line is loaded as soon as it has been read: only the entries stay in memory.
+    Loader loader(context, clock);
     dos::TextReader reader(fd);
+    std::string pending;
     char buffer[4096];
-    ssize_t got;
-    while ((got = reader.read(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-    close(fd);
-    return load_crontab_text(text, context, clock);
+    bool at_end = false;
+    while (!at_end) {
+        const ssize_t got = reader.read(buffer, sizeof buffer);
+        at_end = got <= 0;  // a read error ends the table as its end does
+        if (!at_end) pending.append(buffer, static_cast<std::size_t>(got));
+        std::string_view rest = pending;
+        for (std::size_t end; !rest.empty() && (end = line_piece_end(rest, at_end)) != std::string_view::npos;) {
+            loader.add(std::string(rest.substr(0, end)));
+            rest.remove_prefix(end);
+        }
+        pending.erase(0, pending.size() - rest.size());
+    }
+    return loader.finish();
 }
 
 void sort_schedule(std::vector<CrontabEntry*>& schedule, int lo, int hi) {

@@ -21,15 +21,21 @@ struct Schedule {
     int entry_count() const { return static_cast<int>(entries.size()); }
 };
 
+// Where the first piece of text ends as a 510-byte line buffer reads it: after its newline
+// when the newline is among the first 509 characters, else after 509 characters. Without
+// either, the rest is the piece at the end of the input, and npos (more is needed) before.
+std::size_t line_piece_end(std::string_view text, bool at_end);
+
 // Splits text as a 510-byte line buffer reads it: pieces of at most 509 characters, each
 // ending after its newline when the newline fits.
 std::vector<std::string> read_line_pieces(std::string_view text);
 
 // Builds the schedule from the crontab text: skips comments and empty lines, parses, computes
-// each next run at once, sorts. Throws Fatal for every failure.
+// each next run at once, sorts. A NUL byte ends a line's text. Throws Fatal for every failure.
 Schedule load_crontab_text(std::string_view text, const ParseContext& context, const Clock& clock);
 
-// Reads the open crontab in text mode, closes it and loads it.
+// Reads the open crontab in text mode, loading each line as it comes (a NUL byte ends a line's
+// text), and closes it.
 Schedule load_crontab(int fd, const ParseContext& context, const Clock& clock);
 
 // Quicksort of schedule[lo..hi] on next_run.

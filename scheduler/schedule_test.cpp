@@ -91,6 +91,9 @@ TEST(SorvadSchedule, LoadFailures) {
     EXPECT_EQ(fatal_message("0 0 30 2 * FEB\nbad line\n"), "'FEB' : illegal date\n");
     // A comment must begin in the first column.
     EXPECT_EQ(fatal_message(" # not a comment\n"), "Syntax: ' # not a comment'\n");
+    // A NUL byte ends a line's text: what follows it is neither parsed nor reported.
+    EXPECT_EQ(fatal_message(std::string("bad\0 0 12 * * * A\n", 18)), "Syntax: 'bad'\n");
+    EXPECT_EQ(fatal_message(std::string("\0x\n", 3)), "Syntax: ''\n");
 }
 
 TEST(SorvadSchedule, LongLinesComeInPiecesOf509) {
@@ -109,6 +112,22 @@ TEST(SorvadSchedule, LongLinesComeInPiecesOf509) {
     ScopedTimeZone zone(std::string("UTC0"));
     FixedClock clock(utc(1992, 1, 16, 9, 30));
     EXPECT_EQ(load_crontab_text(exact + "\n", every_file(), clock).entry_count(), 1);
+}
+
+// A file is loaded line by line as it is read, into the entries its whole text gives, also
+// where a line or its newline straddles a read.
+TEST(SorvadSchedule, FileLoadsAsItsWholeTextDoes) {
+    ScopedTimeZone zone(std::string("UTC0"));
+    testing::TempDir dir;
+    FixedClock clock(utc(1992, 1, 16, 9, 30));
+    std::string text;
+    for (int i = 0; text.size() < 20000; ++i)
+        text += "0 12 * * * J" + std::to_string(i) + std::string(static_cast<std::size_t>(i * 37 % 490), 'p') + "\n";
+    const std::string path = dir.write("CRONTAB", text);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(commands_of(load_crontab(fd, every_file(), clock)),
+              commands_of(load_crontab_text(text, every_file(), clock)));
 }
 
 TEST(SorvadSchedule, LoadsFromFileInTextMode) {

@@ -63,8 +63,10 @@ int main(int argc, char** argv) {
         record.directory = words[i + 1];
         i += 2;
     }
-    if (i < words.size() && words[i] == "--") ++i;
-    if (words.size() < i + 2 || (words[i].size() > 1 && words[i][0] == '-')) {
+    // After "--" a file name may begin with '-'.
+    const bool options_ended = i < words.size() && words[i] == "--";
+    if (options_ended) ++i;
+    if (words.size() < i + 2 || (!options_ended && words[i].size() > 1 && words[i][0] == '-')) {
         err.write(USAGE);
         return 2;
     }

@@ -117,6 +117,8 @@ TEST(SorvadProcess, StartUpMessagesAndStatuses) {
     dir.write("empty.tab", "# nothing\n\n");
     dir.write("wp.tab", "0 12 * * * WP\n");
     dir.write("feb.tab", "0 0 30 2 * FEB\n");
+    dir.write("nul.tab", std::string("0 12 * * * WP\0x\n", 17));  // the NUL ends the line's text
+    std::filesystem::create_directory(dir.path() + "/adir");
     std::filesystem::create_directory(dir.path() + "/dv");
     dir.write("dv/FEB-pif.dvp", "any");
     std::string pif = dir.path() + "/pifs";
@@ -136,6 +138,10 @@ TEST(SorvadProcess, StartUpMessagesAndStatuses) {
         {{"-"}, {}, USAGE, 0},
         {{"-v", "-c"}, {}, USAGE, 0},  // -c that names no file
         {{"-c", "missing.tab"}, {}, "'missing.tab': cannot open\r\n", 1},
+        {{"-c", "adir"}, {}, "'adir': cannot open\r\n", 1},
+        {{}, {{"CRONTAB", "adir"}}, "Unable to locate CRONTAB\r\n", 1},
+        {{"-c", "nul.tab"}, {}, "File '" + dir.path() + "/dv/WP-pif.dvp' not found\r\n", 1},
+        {{"-c", "/dev/zero"}, {}, "Syntax: ''\r\n", 1},  // endless: read a line at a time
         {{"-c", "bad.tab", "-z"}, {}, USAGE, 0},
         {{}, {}, "Unable to locate CRONTAB\r\n", 1},
         {{}, {{"CRONTAB", "missing.tab"}}, "Unable to locate CRONTAB\r\n", 1},
@@ -185,6 +191,34 @@ TEST(SorvadProcess, StartRecordIsWrittenBeforeTheTableLoads) {
     std::string text = read_file(log);
     EXPECT_EQ(text.rfind("!cron started at ", 0), 0u) << text;
     EXPECT_EQ(text.find("\r\n"), text.size() - 2) << text;
+}
+
+// Output into a pipe whose reader has gone is lost; the scheduler goes on (it never ends of
+// its own accord).
+TEST(SorvadProcess, GoesOnWhenItsOutputHasNoReader) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() + "/pifs");
+    dir.write("pifs/WP-pif.dvp", "any");
+    dir.write("wp.tab", "0 12 * * * WP\n");
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    close(pipe_ends[0]);
+    const std::string crontab = dir.file("wp.tab");
+    const std::string cronpif = "CRONPIF=" + dir.path() + "/pifs";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipe_ends[1], 1);
+        const char* argv[] = {SORVAD_PATH, "-n", "-v", "-c", crontab.c_str(), nullptr};
+        const char* envp[] = {cronpif.c_str(), "TZ=UTC0", "ASAN_OPTIONS=verify_asan_link_order=0", nullptr};
+        execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended with status " << status;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
 }
 
 TEST(SorvadProcess, LockModesAgainstASecondProcess) {
@@ -242,6 +276,10 @@ TEST(SorvadProcess, CompanionToolWritesAndShowsRecords) {
     EXPECT_EQ(too_long.status, 1);
     EXPECT_EQ(too_long.err, "sorpif: program must have 1 to 127 bytes\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("X-pif.dvp")));
+    // After "--" a file name may begin with a dash; without it, such a word is an option.
+    EXPECT_EQ(run(dir, {SORPIF_PATH, "--", "-dash-pif.dvp", "/bin/true"}, {}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("-dash-pif.dvp")));
+    EXPECT_EQ(run(dir, {SORPIF_PATH, "-other-pif.dvp", "/bin/true"}, {}).status, 2);
 }
 
 TEST(SorvadProcess, JobReallyStartsAtItsMinute) {

@@ -49,6 +49,7 @@ LaunchPlan plan_launch(const ProgramRecord& record, const char* environment_drop
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);  // the scheduler ignores it; the program gets the usual default
     int null_fd = open("/dev/null", O_RDONLY);
     if (null_fd < 0 || dup2(null_fd, 0) < 0) _exit(127);
     close_range(3, UINT_MAX, 0);

@@ -102,6 +102,21 @@ TEST_F(SorvadSpawn, ProgramRunsDetachedWithOnlyItsThreeDescriptors) {
     kill(pid, SIGTERM);
 }
 
+// The scheduler ignores SIGPIPE for itself; a started program gets every signal's default.
+TEST_F(SorvadSpawn, ProgramStartsWithDefaultSignals) {
+    struct sigaction ignore {}, was {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &was);
+    std::string out = dir_ + "/signals";
+    ASSERT_TRUE(spawn_detached({"sh", {"-c", "grep SigIgn /proc/self/status > \"$0\".new; echo end >> \"$0\".new; mv \"$0\".new \"$0\"", out}, dir_},
+                               nullptr));
+    sigaction(SIGPIPE, &was, nullptr);
+    const std::string text = wait_for(out);
+    ASSERT_EQ(text.rfind("SigIgn:\t", 0), 0u) << text;
+    const unsigned long long ignored = std::stoull(text.substr(8, 16), nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << text;
+}
+
 TEST_F(SorvadSpawn, EnvironmentDropRemovesOnlyThatVariable) {
     std::string report = dir_ + "/report";
     setenv("SORVAD_DROPPED", "x", 1);
