@@ -1,4 +1,4 @@
-// Host file handling of the schedule: case-blind lookup, text-mode read, atomic replacement.
+// Host file handling of the schedule: case-blind lookup, text-mode read, safe replacement.
 #include "schedule_file.hpp"
 
 #include "dos_text.hpp"
@@ -44,10 +44,17 @@ std::string save_target(const std::string& path) {
     return target;
 }
 
-// Mode for the new file: the old file's permissions, or what creat(0666) would give.
-mode_t mode_for(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+// Writes the bytes over the file itself, as opening it for writing with truncation does.
+bool rewrite_in_place(const std::string& target, const std::string& bytes) {
+    const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = dos::write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
+// Mode for a new file: what creat(0666) would give.
+mode_t creation_mode() {
     mode_t mask = umask(0);
     umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
@@ -97,13 +104,28 @@ bool read_schedule_file(const std::string& path, std::string& text) {
 }
 
 bool replace_schedule_file(const std::string& path, std::string_view text) {
-    std::string target = save_target(path);
+    const std::string target = save_target(path);
+    const std::string bytes = dos::to_dos_text(text);
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    // A file that may not be written is not replaced, as opening it for writing would fail.
+    if (exists && access(target.c_str(), W_OK) != 0) return false;
+    // A file with other names keeps them: it is written over in place.
+    if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1) return rewrite_in_place(target, bytes);
     std::string temp = directory_of(target) + "/.TAMVIK.SCH.XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    std::string bytes = dos::to_dos_text(text);
-    bool ok = fchmod(fd, mode_for(target)) == 0 && dos::write_all(fd, bytes.data(), bytes.size()) &&
-              fsync(fd) == 0;
+    const int fd = mkstemp(temp.data());
+    // A directory that takes no new file: the file itself is written over, if it may be.
+    if (fd < 0) return exists && S_ISREG(old.st_mode) && rewrite_in_place(target, bytes);
+    // The new file gets the old one's mode, owner and group; where the owner cannot be kept,
+    // the old file is written over in place instead.
+    if (exists && (old.st_uid != geteuid() || old.st_gid != getegid()) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0) {
+        close(fd);
+        unlink(temp.c_str());
+        return S_ISREG(old.st_mode) && rewrite_in_place(target, bytes);
+    }
+    bool ok = fchmod(fd, exists ? old.st_mode & 07777 : creation_mode()) == 0 &&
+              dos::write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) unlink(temp.c_str());

@@ -27,9 +27,12 @@ std::string schedule_text(const JobList& list);
 bool read_schedule_file(const std::string& path, std::string& text);
 
 // Writes the text in text mode to a temporary file beside path, flushes it to the disk and only
-// then renames it over path, so that the old file stays whole until the new one is complete.
-// A symbolic link at path is followed: its target is replaced. False on any failure, with the
-// old file untouched and no temporary file left behind.
+// then renames it over path, so that the old file stays whole until the new one is complete;
+// the new file keeps the old one's mode, owner and group. A symbolic link at path is followed:
+// its target is replaced. A file that may not be written is refused, as opening it for writing
+// would be. Where the replacement would lose something (other hard links to the file, an owner
+// that cannot be kept) or the directory takes no new file, the file is written over in place.
+// False on any failure; no temporary file is left behind.
 bool replace_schedule_file(const std::string& path, std::string_view text);
 
 }  // namespace tamvedit

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tamvedit {
@@ -101,6 +102,53 @@ TEST_F(TamveditScheduleFile, NewFileGetsTheUsualCreationMode) {
     ASSERT_EQ(stat((dir + "/TAMVIK.SCH").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(read("TAMVIK.SCH"), "");
+}
+
+// Runs the replacement in a child process as a user other than the file's owner (nobody when
+// the tests run as root, else this user, for whom the modes count all the same).
+bool replace_as_other_user(const std::string& path, const std::string& text) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        _exit(replace_schedule_file(path, text) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(TamveditScheduleFile, ReadOnlyFileIsNotReplaced) {
+    chmod(dir.c_str(), 0777);  // the directory would take a new file
+    write("TAMVIK.SCH", "old\r\n");
+    chmod((dir + "/TAMVIK.SCH").c_str(), 0444);
+    EXPECT_FALSE(replace_as_other_user(dir + "/TAMVIK.SCH", "new\n"));
+    EXPECT_EQ(read("TAMVIK.SCH"), "old\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"TAMVIK.SCH"});
+}
+
+TEST_F(TamveditScheduleFile, WritableFileInAClosedDirectoryIsWrittenOver) {
+    write("TAMVIK.SCH", "old\r\n");
+    chmod((dir + "/TAMVIK.SCH").c_str(), 0666);
+    chmod(dir.c_str(), 0755);  // no new file can be made here by others
+    EXPECT_TRUE(replace_as_other_user(dir + "/TAMVIK.SCH", "new\n"));
+    EXPECT_EQ(read("TAMVIK.SCH"), "new\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"TAMVIK.SCH"});
+}
+
+TEST_F(TamveditScheduleFile, HardLinksAndOwnerAreKept) {
+    write("TAMVIK.SCH", "old\r\n");
+    fs::create_hard_link(dir + "/TAMVIK.SCH", dir + "/backup.sch");
+    ASSERT_TRUE(replace_schedule_file(dir + "/TAMVIK.SCH", "new\n"));
+    EXPECT_EQ(read("backup.sch"), "new\r\n");  // the same file under its other name
+    fs::remove(dir + "/backup.sch");
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+    ASSERT_EQ(chown((dir + "/TAMVIK.SCH").c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(replace_schedule_file(dir + "/TAMVIK.SCH", "newer\n"));
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/TAMVIK.SCH").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(read("TAMVIK.SCH"), "newer\r\n");
 }
 
 }  // namespace
