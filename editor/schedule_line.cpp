@@ -46,7 +46,9 @@ std::vector<std::string> job_lines_of(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
+        // A CR left by text mode (one without its LF) ends a line as well: a file with CR line
+        // ends keeps every line.
+        std::size_t end = text.find_first_of("\r\n", pos);
         std::size_t piece_end = end == std::string_view::npos ? text.size() : end + 1;
         if (piece_end - pos > LINE_PIECE) piece_end = pos + LINE_PIECE;
         if (piece_end - pos > 5) lines.emplace_back(text.substr(pos, piece_end - pos));

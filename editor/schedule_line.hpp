@@ -12,9 +12,9 @@ namespace tamvedit {
 // Longest piece the reader takes at once; a longer line counts as several pieces.
 inline constexpr std::size_t LINE_PIECE = 254;
 
-// The job lines of a file's text (already in text mode, lines ending in "\n"): the text cut into
-// pieces of at most LINE_PIECE characters that end at a line end, keeping those longer than five
-// characters with their line end counted.
+// The job lines of a file's text (already in text mode, lines ending in "\n" or a lone "\r"):
+// the text cut into pieces of at most LINE_PIECE characters that end at a line end, keeping
+// those longer than five characters with their line end counted.
 std::vector<std::string> job_lines_of(std::string_view text);
 
 // Reads one job line. Never fails: missing or malformed tokens give " 0" or empty texts.

@@ -194,6 +194,8 @@ TEST(TamveditScheduleLine, SplitsTextIntoJobLines) {
         {"over_long_line_in_pieces", std::string(300, 'a') + "\n",
          {std::string(254, 'a'), std::string(46, 'a') + "\n"}},
         {"over_long_tail_short", std::string(256, 'b') + "\n", {std::string(254, 'b')}},
+        {"cr_line_ends", "1 2 3 4 Mo A:X.BAT\r5 6 7 8 Tu B:Y.BAT\r\r9\r",
+         {"1 2 3 4 Mo A:X.BAT\r", "5 6 7 8 Tu B:Y.BAT\r"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
