@@ -80,8 +80,12 @@ DecodedKey decode_escape(std::string_view in, bool timed_out) {
         int key = letter_key(in[2]);
         return key != 0 ? make_key(key, 3) : skip(3);
     }
-    // Esc followed by anything else was Esc pressed before another key.
-    return make_key(KEY_ESC, 1);
+    // Esc with another key right behind it is that key with Alt, as terminals send Alt
+    // combinations: an extended key no loop uses, so it is dropped whole (as DOS programs ignore
+    // Alt keys), never Esc and then the key. A second Esc is Esc pressed twice.
+    if (in[1] == '\x1b') return make_key(KEY_ESC, 1);
+    const DecodedKey key = decode_key(in.substr(1), timed_out);
+    return key.status == Status::need_more ? need_more() : skip(1 + key.consumed);
 }
 
 DecodedKey decode_utf8(std::string_view in, bool timed_out) {
