@@ -63,6 +63,13 @@ public:
     void literal(const std::string& text) {
         std::system((tmux() + " send-keys -l '" + text + "' </dev/null").c_str());
     }
+    // Pastes text as a terminal does: between bracketed-paste marks when the program asked for
+    // them.
+    void paste(const std::string& text, const std::string& scratch_file) {
+        std::ofstream(scratch_file, std::ios::binary) << text;
+        std::system((tmux() + " load-buffer -b pasted '" + scratch_file + "' </dev/null").c_str());
+        std::system((tmux() + " paste-buffer -p -d -b pasted </dev/null").c_str());
+    }
     std::vector<std::string> capture() {
         std::vector<std::string> lines;
         std::istringstream in(run_output(tmux() + " capture-pane -p </dev/null 2>/dev/null"));
@@ -184,6 +191,42 @@ TEST(TamveditE2e, CreateAddMoveDeleteAndSaveInATerminal) {
         EXPECT_EQ(screen[0], "Tamvik Schedule Editor v1.10, one of the Tamvik Tools.");
     }
     EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), "30       2    *   *  SuMoTuWeThFrSa  A:\\UTIL\\BACKUP.BAT  /Q\r\n");
+    fs::remove_all(dir);
+}
+
+// Pasted text is typed, as far as its first line goes: its line ends and what follows them
+// never open, confirm or answer anything.
+TEST(TamveditE2e, PastedTextIsOnlyTyped) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    char name[] = "/tmp/tamvedit-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string dir = name;
+    const std::string job = "30       2    *   *  SuMoTuWeThFrSa  A:\\UTIL\\BACKUP.BAT  /Q\r\n";
+    std::ofstream(dir + "/TAMVIK.SCH", std::ios::binary) << job;
+    {
+        TmuxEditor tmux(dir, TAMVEDIT_PATH);
+        ASSERT_TRUE(tmux.started());
+        tmux.wait_at(11, 1, "->  1     30");
+        // In the list: an Enter in the paste would open job 1's form, and "d" "y" would delete.
+        tmux.paste("x\rdy\r", dir + "/.paste");
+        tmux.keys("a");  // typed after the paste: the form of a new job 2
+        tmux.wait_at(4, 2, "  2");
+        // In the form's minute field: the first line is typed, the rest dropped.
+        tmux.paste("45\r17\r", dir + "/.paste");
+        tmux.wait_for("45");
+        tmux.keys("Escape");
+        tmux.wait_for("Discontinue editing current record?");
+        tmux.keys("y Enter");
+        auto screen = tmux.wait_at(11, 1, "->  1     30");
+        EXPECT_EQ(columns(screen[12], 1, 20), "    2               ");
+        tmux.keys("Escape");
+        tmux.wait_for("Ok to exit?  N");
+        tmux.keys("y Enter");
+        tmux.wait_for("Save changes?  Y");  // a job was added and taken back
+        tmux.keys("n Enter");
+        tmux.wait_for("EXIT=0");
+    }
+    EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), job);
     fs::remove_all(dir);
 }
 

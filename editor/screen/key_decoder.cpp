@@ -47,6 +47,8 @@ int tilde_key(int number) {
     case 17: case 18: case 19: case 20: case 21: return KEY_F1 + 5 + number - 17;
     case 23: return KEY_F11;
     case 24: return KEY_F12;
+    case 200: return KEY_PASTE_BEGIN;
+    case 201: return KEY_PASTE_END;
     default: return 0;
     }
 }

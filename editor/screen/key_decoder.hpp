@@ -7,6 +7,11 @@
 
 namespace tamvedit {
 
+// The marks a terminal sends around pasted text (bracketed paste): given as keys to the
+// terminal layer, which handles them, never to the editor.
+inline constexpr int KEY_PASTE_BEGIN = -1;
+inline constexpr int KEY_PASTE_END = -2;
+
 struct DecodedKey {
     enum class Status {
         key,        // `key` holds a code; `consumed` bytes were used

@@ -88,13 +88,25 @@ bool has_capability(const char* name) {
     return value != nullptr && value != reinterpret_cast<char*>(-1);
 }
 
-void append_capability(const char* name) {
-    if (!has_capability(name)) return;
-    char* value = tigetstr(const_cast<char*>(name));
+void append_reset(const char* value) {
     std::size_t length = std::strlen(value);
     if (restore_data.reset_length + length >= sizeof restore_data.reset) return;
     std::memcpy(restore_data.reset + restore_data.reset_length, value, length);
     restore_data.reset_length += length;
+}
+
+void append_capability(const char* name) {
+    if (has_capability(name)) append_reset(tigetstr(const_cast<char*>(name)));
+}
+
+// Pasted text comes between marks (bracketed paste), so that it is typed, never taken for
+// commands; terminals that do not know the mode ignore it.
+constexpr const char* kPasteMarksOn = "\x1b[?2004h";
+constexpr const char* kPasteMarksOff = "\x1b[?2004l";
+
+void write_raw(const char* bytes) {
+    ssize_t ignored = ::write(STDOUT_FILENO, bytes, std::strlen(bytes));
+    (void)ignored;
 }
 
 bool terminal_size(int* rows, int* cols) {
@@ -130,6 +142,10 @@ struct Terminal::State {
     bool shown_valid = false;
     bool too_small = false;
     std::string pending;  // bytes read but not yet decoded
+    bool in_paste = false;        // between the marks of pasted text
+    bool paste_line_ended = false;  // the pasted text's first line has ended
+
+    bool pasted_key_typed(int key);
 
     void setup_colours();
     attr_t attributes_of(std::uint8_t attr, short* pair) const;
@@ -268,6 +284,8 @@ bool Terminal::open(std::string* error) {
     append_capability("sgr0");
     append_capability("cnorm");
     append_capability("rmcup");
+    append_reset(kPasteMarksOff);
+    write_raw(kPasteMarksOn);
 
     static bool exit_hook = false;
     if (!exit_hook) exit_hook = std::atexit(close_active_terminal_at_exit) == 0;
@@ -282,11 +300,28 @@ void Terminal::close() {
     open_ = false;
     active_terminal = nullptr;
     endwin();
+    write_raw(kPasteMarksOff);
     delscreen(state_->screen);
     state_.reset();
     restore_signal_handlers();
     if (restore_data.have_saved) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &restore_data.saved);
     restore_data.reset_length = 0;
+}
+
+// Whether a decoded key goes to the editor. Pasted text is typed only as far as its first
+// line goes and only as characters: a pasted line end or control key never confirms a prompt
+// or gives a command.
+bool Terminal::State::pasted_key_typed(int key) {
+    if (key == KEY_PASTE_BEGIN || key == KEY_PASTE_END) {
+        in_paste = key == KEY_PASTE_BEGIN;
+        paste_line_ended = false;
+        return false;
+    }
+    if (!in_paste) return true;
+    // (curses' key names are in scope here: the console's codes are spelt out.)
+    if (key == '\r' || key == '\n') paste_line_ended = true;
+    const bool character = key >= ' ' && key != 0x7F && key < 256;  // 256 up: extended keys
+    return !paste_line_ended && character;
 }
 
 int Terminal::next_key(const ScreenImage& screen, int cursor_row, int cursor_col) {
@@ -301,7 +336,8 @@ int Terminal::next_key(const ScreenImage& screen, int cursor_row, int cursor_col
         if (decoded.status != DecodedKey::Status::need_more) {
             s.pending.erase(0, decoded.consumed);
             // Keys typed while the screen cannot be shown are dropped.
-            if (decoded.status == DecodedKey::Status::key && !s.too_small) return decoded.key;
+            if (decoded.status == DecodedKey::Status::key && !s.too_small && s.pasted_key_typed(decoded.key))
+                return decoded.key;
             continue;
         }
         int result = s.wait_for_bytes(s.pending.empty() ? -1 : kEscapeDelayMs);
