@@ -26,13 +26,13 @@ bool set_byte_lock(int fd, short type) {
 
 LogWrite append_log_record(const std::string& path, std::string_view bytes, bool locked) {
     if (!locked) {
-        int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
         if (fd < 0) return LogWrite::open_failed;
         bool written = dos::write_all(fd, bytes.data(), bytes.size());
         close(fd);
         return written ? LogWrite::ok : LogWrite::open_failed;
     }
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return LogWrite::lock_failed;
     if (!set_byte_lock(fd, F_WRLCK)) {
         close(fd);

@@ -13,7 +13,8 @@ namespace sorvad {
 
 int start_program(const ProgramNode& node, SorvadState& state, Multitasker& multitasker) {
     std::array<std::uint8_t, PROGRAM_INFORMATION_SIZE> information{};
-    int fd = open(node.path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting for a writer: a FIFO in place of the file must not stop the scheduler.
+    int fd = open(node.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         state.start_errno = errno;
         return -1;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace sorvad {
 namespace {
@@ -69,6 +70,19 @@ TEST_F(SorvadRunEntry, ShortFileFailsAndLongFileStartsWithItsFirst416Bytes) {
     EXPECT_EQ(log(), "> 'WP' " + date + "\r\n");
     EXPECT_EQ(multitasker_.started, std::vector<std::string>{"WP"});
     EXPECT_EQ(state_.start_result, 0);
+}
+
+// A FIFO in place of an information file fails the start at once (nobody writes to it); the
+// scheduler is not held up waiting for a writer.
+TEST_F(SorvadRunEntry, FifoInPlaceOfTheFileFailsAtOnce) {
+    auto entry = load("0 12 * * * WP;TX");
+    ASSERT_TRUE(entry);
+    std::filesystem::remove(dir_.file("WP-pif.dvp"));
+    ASSERT_EQ(mkfifo(dir_.file("WP-pif.dvp").c_str(), 0600), 0);
+    run_entry(*entry, state_, services_);
+    EXPECT_TRUE(multitasker_.started.empty());
+    EXPECT_EQ(line_count(log()), 4);  // > , >> WP, << WP failed, < failed
+    EXPECT_NE(log().find("<< '" + state_.pif_directory + "WP-pif.dvp' *** FAILED *** "), std::string::npos) << log();
 }
 
 TEST_F(SorvadRunEntry, WholeChainStartsInOrder) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -119,6 +120,7 @@ TEST(SorvadProcess, StartUpMessagesAndStatuses) {
     dir.write("feb.tab", "0 0 30 2 * FEB\n");
     dir.write("nul.tab", std::string("0 12 * * * WP\0x\n", 17));  // the NUL ends the line's text
     std::filesystem::create_directory(dir.path() + "/adir");
+    ASSERT_EQ(mkfifo((dir.path() + "/fifo.log").c_str(), 0600), 0);  // a log nobody reads
     std::filesystem::create_directory(dir.path() + "/dv");
     dir.write("dv/FEB-pif.dvp", "any");
     std::string pif = dir.path() + "/pifs";
@@ -159,6 +161,7 @@ TEST(SorvadProcess, StartUpMessagesAndStatuses) {
         {{"-c", "bad.tab"}, {{"CRONLOG", "/tmp/logs/"}}, "'CRONLOG=/tmp/logs/' : not fully qualified\r\n", 1},
         {{"-c", "bad.tab"}, {{"CRONLOG", dir.path() + "/no/cron.log"}}, "'CRONLOG=" + dir.path() + "/no/cron.log' : cannot open\r\n", 1},
         {{"-n", "-c", "bad.tab"}, {{"CRONLOG", "log.txt"}}, "Syntax: 'bad line'\r\n", 1},
+        {{"-c", "bad.tab"}, {{"CRONLOG", dir.path() + "/fifo.log"}}, "'CRONLOG=" + dir.path() + "/fifo.log' : cannot open\r\n", 1},
     };
     for (const Case& c : cases) {
         std::vector<std::string> command = {SORVAD_PATH};

@@ -54,7 +54,7 @@ namespace {
 // Opens (creating) the log once to prove it usable, and settles LOCK_IF_REMOTE.
 void validate_log(const std::string& value, SorvadState& state) {
     if (!fully_qualified(value)) throw Fatal{"'CRONLOG=" + value + "' : not fully qualified\n", 1};
-    int fd = open(value.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int fd = open(value.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) throw Fatal{"'CRONLOG=" + value + "' : cannot open\n", 1};
     state.log_path = value;
     if (state.lock_mode == LOCK_IF_REMOTE && !is_remote_file(fd)) state.lock_mode = LOCK_NONE;

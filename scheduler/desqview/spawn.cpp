@@ -73,7 +73,7 @@ std::string resolve_program(const std::string& program) {
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
-    return program;
+    return {};  // not found: it runs from nowhere, not from the start directory
 }
 
 bool spawn_detached(const ProgramRecord& record, const char* environment_drop) {

@@ -14,7 +14,9 @@ namespace sorvad {
 // alone. `environment_drop`, when not null, names a variable the program does not inherit.
 bool spawn_detached(const ProgramRecord& record, const char* environment_drop);
 
-// The path a program name runs from: names with '/' as they are, others looked up in PATH.
+// The path a program name runs from: names with '/' as they are, others looked up in PATH;
+// empty for a name that PATH does not have (its start then fails like any program's that
+// cannot run: the start directory is not searched).
 std::string resolve_program(const std::string& program);
 
 }  // namespace sorvad

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -149,6 +150,32 @@ TEST_F(SorvadSpawn, HostMultitaskerStartsFromRecordBytesAndIgnoresOthers) {
     expect_no_children();
 }
 
+// Where sorvad is the process that ended programs are handed to (the first process of a
+// container; here a sub-reaper), it collects them: none stays behind as a zombie.
+TEST_F(SorvadSpawn, EndedProgramsAreCollectedWhereTheyComeBack) {
+    std::string report = dir_ + "/report";
+    std::string error;
+    auto bytes = encode_program_record({"/bin/sh", {"-c", "echo end > " + report}, ""}, error);
+    ASSERT_TRUE(bytes) << error;
+    const pid_t tester = fork();
+    if (tester == 0) {
+        if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) _exit(2);
+        HostMultitasker multitasker;
+        multitasker.dv_start_application(bytes->data(), bytes->size());
+        // Each wait collects what has ended by then: within a few seconds, nothing is left.
+        for (int tries = 0; tries < 500; ++tries) {
+            multitasker.dv_sleep(0);
+            siginfo_t info{};
+            if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD) _exit(0);
+            usleep(10000);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(tester, &status, 0), tester);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 TEST(SorvadSleep, AbsoluteWaitReturnsAtOnceForAPastTimeAndWaitsForAFutureOne) {
     HostMultitasker multitasker;
     multitasker.dv_sleep(0);
@@ -164,7 +191,7 @@ TEST(SorvadSpawnResolve, NamesWithoutSlashAreLookedUpInPath) {
     EXPECT_EQ(resolve_program("./y"), "./y");
     std::string sh = resolve_program("sh");
     EXPECT_EQ(sh.substr(sh.size() - 3), "/sh");
-    EXPECT_EQ(resolve_program("sorvad-no-such-program"), "sorvad-no-such-program");
+    EXPECT_EQ(resolve_program("sorvad-no-such-program"), "");
 }
 
 }  // namespace
