@@ -31,7 +31,19 @@ void HotKeyFilter::feed(std::string_view typed, std::vector<TypedEvent>& events)
 }
 
 void HotKeyFilter::quiet(std::vector<TypedEvent>& events) {
-    if (state_ != State::GROUND) end_key(events);
+    if (state_ == State::GROUND) return;
+    // A paste mark cut by a pause (a slow link) is still that mark: its key stays open, so that
+    // the paste is seen to begin or end, while its bytes go on now. Outside a paste only a
+    // prefix longer than Esc [ counts, so that Esc and Alt+[ stay keys of their own.
+    const std::string_view mark = paste_ ? PASTE_END : PASTE_START;
+    if (!key_overlong_ && (paste_ || key_.size() > 2) && mark.starts_with(key_)) {
+        emit_bytes(held_, events);
+        held_.clear();
+        released_ = true;
+        kept_over_pause_ = true;
+        return;
+    }
+    end_key(events);
 }
 
 void HotKeyFilter::step(char byte, std::vector<TypedEvent>& events) {
@@ -82,6 +94,7 @@ void HotKeyFilter::start_key(char byte, std::vector<TypedEvent>& events) {
     key_overlong_ = false;
     held_.clear();
     released_ = false;
+    kept_over_pause_ = false;
     state_ = byte == ESC ? State::ESCAPE : State::GROUND;
     extend(byte, events);
     if (state_ == State::GROUND) end_key(events);
@@ -129,6 +142,7 @@ void HotKeyFilter::end_key(std::vector<TypedEvent>& events) {
     key_.clear();
     key_overlong_ = false;
     released_ = false;
+    kept_over_pause_ = false;
 }
 
 }  // namespace zento

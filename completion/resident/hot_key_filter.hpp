@@ -29,11 +29,12 @@ public:
 
     void feed(std::string_view typed, std::vector<TypedEvent>& events);
 
-    // The input has paused: a key still open (Esc, Esc O, a cut-off sequence) ends here.
+    // The input has paused: a key still open (Esc, Esc O, a cut-off sequence) ends here; a
+    // paste mark cut off by the pause goes on (its bytes are passed on now).
     void quiet(std::vector<TypedEvent>& events);
 
-    // A key is open: call quiet() after a short pause with no input.
-    bool key_open() const { return state_ != State::GROUND; }
+    // A key is open that a pause would end: call quiet() after a short pause with no input.
+    bool key_open() const { return state_ != State::GROUND && !kept_over_pause_; }
     bool in_paste() const { return paste_; }
 
 private:
@@ -53,6 +54,7 @@ private:
     bool key_overlong_ = false;
     std::string held_;         // bytes of the open key not yet passed on
     bool released_ = false;    // the open key is known not to be the hot key
+    bool kept_over_pause_ = false;  // the open key, a cut-off paste mark, outlasted a pause
     bool paste_ = false;
 };
 

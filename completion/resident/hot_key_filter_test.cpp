@@ -27,6 +27,7 @@ std::string run(HotKey key, std::string_view input, bool quiet_at_end = true) {
 }
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 TEST(ZentoResidentFilter, FindsTheHotKeyInTypedBytes) {
     const HotKey ctrl_space{KEY_CTRL, 57};
@@ -79,6 +80,27 @@ TEST(ZentoResidentFilter, HoldsOnlyWhatMayStillBeTheHotKey) {
     EXPECT_EQ(render(events), "");
     filter.quiet(events);  // a lone Esc after a pause is the Esc key, passed on
     EXPECT_EQ(render(events), "\x1b");
+}
+
+// A link that pauses inside a paste mark: the paste still begins and ends there.
+TEST(ZentoResidentFilter, PasteMarksCutByAPause) {
+    HotKeyFilter filter;
+    filter.set_sequences(hot_key_sequences({KEY_CTRL, 57}));  // Ctrl+Space
+    std::vector<TypedEvent> events;
+    for (std::string_view piece : {"\x1b[20"sv, "0~a\0b\x1b"sv, "[20"sv, "1~\0"sv}) {
+        filter.feed(piece, events);
+        filter.quiet(events);
+        EXPECT_FALSE(filter.key_open());  // a further pause would change nothing: no timer
+    }
+    EXPECT_EQ(render(events), "\x1b[200~a\0b\x1b[201~<HOT>"s);
+    EXPECT_FALSE(filter.in_paste());
+    // Esc [ before a pause is still a key of its own (here Alt+[, the hot key).
+    events.clear();
+    filter.set_sequences(hot_key_sequences({KEY_ALT, 26}));
+    filter.feed("\x1b[", events);
+    filter.quiet(events);
+    filter.feed("x", events);
+    EXPECT_EQ(render(events), "<HOT>x");
 }
 
 TEST(ZentoResidentFilter, ChunkBoundariesDoNotMatter) {
