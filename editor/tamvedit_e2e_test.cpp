@@ -44,9 +44,10 @@ std::string columns(const std::string& line, int col, int count) {
 
 class TmuxEditor {
 public:
-    TmuxEditor(const std::string& dir, const std::string& program)
+    // `environment`: assignments put before the program (as "TERM=vt100 ").
+    TmuxEditor(const std::string& dir, const std::string& program, const std::string& environment = "")
         : socket_("tamvedit-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_)) {
-        std::string command = "cd '" + dir + "' && '" + program + "'; echo EXIT=\\$?; exec sleep 600";
+        std::string command = "cd '" + dir + "' && " + environment + "'" + program + "'; echo EXIT=\\$?; exec sleep 600";
         std::string line = tmux() + " -f /dev/null new-session -d -x 80 -y 25 \"" + command +
                            "\" </dev/null >/dev/null 2>&1";
         started_ = std::system(line.c_str()) == 0;
@@ -70,9 +71,11 @@ public:
         std::system((tmux() + " load-buffer -b pasted '" + scratch_file + "' </dev/null").c_str());
         std::system((tmux() + " paste-buffer -p -d -b pasted </dev/null").c_str());
     }
-    std::vector<std::string> capture() {
+    // The screen's rows; with `attributes`, with the escape sequences of their attributes.
+    std::vector<std::string> capture(bool attributes = false) {
         std::vector<std::string> lines;
-        std::istringstream in(run_output(tmux() + " capture-pane -p </dev/null 2>/dev/null"));
+        std::istringstream in(run_output(tmux() + (attributes ? " capture-pane -e -p" : " capture-pane -p") +
+                                         " </dev/null 2>/dev/null"));
         for (std::string l; std::getline(in, l);) lines.push_back(l);
         lines.resize(25);
         return lines;
@@ -227,6 +230,37 @@ TEST(TamveditE2e, PastedTextIsOnlyTyped) {
         tmux.wait_for("EXIT=0");
     }
     EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), job);
+    fs::remove_all(dir);
+}
+
+// Without colours the field being edited still stands out: reverse and underlined, the
+// other fields reverse only.
+TEST(TamveditE2e, FieldBeingEditedStandsOutWithoutColours) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    char name[] = "/tmp/tamvedit-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string dir = name;
+    std::ofstream(dir + "/TAMVIK.SCH", std::ios::binary) << "30       2    *   *  Mo  A:X.BAT  /Q\r\n";
+    {
+        TmuxEditor tmux(dir, TAMVEDIT_PATH, "TERM=vt100 ");
+        ASSERT_TRUE(tmux.started());
+        tmux.wait_at(11, 1, "->  1     30");
+        tmux.keys("Enter");
+        tmux.wait_at(4, 2, "  1");
+        const std::string row = tmux.capture(true)[4];
+        EXPECT_NE(row.find("\x1b[4;7m30"), std::string::npos) << row;  // the minute, being edited
+        EXPECT_NE(row.find("\x1b[7mN"), std::string::npos) << row;     // its increment
+        tmux.keys("Escape");
+        tmux.wait_for("Discontinue editing current record?");
+        tmux.keys("y Enter");
+        tmux.wait_at(11, 1, "->  1     30");
+        tmux.keys("Escape");
+        tmux.wait_for("Ok to exit?  N");
+        tmux.keys("y Enter");
+        tmux.wait_for("Save changes?  Y");  // a form was opened
+        tmux.keys("n Enter");
+        tmux.wait_for("EXIT=0");
+    }
     fs::remove_all(dir);
 }
 

@@ -186,8 +186,13 @@ attr_t Terminal::State::attributes_of(std::uint8_t attr, short* pair) const {
         *pair = static_cast<short>(1 + bg * 8 + (fg & 7));
         return extra | ((fg & 8) != 0 ? A_BOLD : A_NORMAL);
     }
+    // Without colours: the dark backgrounds (black, blue) are normal video, light grey is
+    // reverse video, and the other colours (the field being edited, message boxes) reverse and
+    // underlined, so that each stays apart from what is around it.
     *pair = 0;
-    return extra | (bg != 0 ? A_REVERSE : A_NORMAL) | ((fg & 8) != 0 ? A_BOLD : A_NORMAL);
+    if (bg >= 2) extra |= A_REVERSE;
+    if (bg >= 2 && bg != 7) extra |= A_UNDERLINE;
+    return extra | ((fg & 8) != 0 ? A_BOLD : A_NORMAL);
 }
 
 void Terminal::State::draw_cell(int row, int col, const Cell& cell) {
