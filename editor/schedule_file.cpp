@@ -44,11 +44,26 @@ std::string save_target(const std::string& path) {
     return target;
 }
 
-// Writes the bytes over the file itself, as opening it for writing with truncation does.
+// Writes the bytes over the file itself (its name, links and owner stay), as opening it for
+// writing does, but so that a lack of room shows before anything is overwritten: the room for
+// a longer text is taken first, then the bytes go over the old ones and the file is cut to
+// their length.
 bool rewrite_in_place(const std::string& target, const std::string& bytes) {
-    const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = dos::write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    struct stat st {};
+    const off_t new_size = static_cast<off_t>(bytes.size());
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && new_size > st.st_size) {
+        const int error = posix_fallocate(fd, st.st_size, new_size - st.st_size);
+        // A file system that cannot reserve room is written all the same.
+        if (error != 0 && error != EOPNOTSUPP && error != EINVAL) {
+            ok = false;
+            // Give back any room taken; the old bytes are untouched.
+            [[maybe_unused]] const int given_back = ftruncate(fd, st.st_size);
+        }
+    }
+    ok = ok && dos::write_all(fd, bytes.data(), bytes.size()) && ftruncate(fd, new_size) == 0 && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     return ok;
 }

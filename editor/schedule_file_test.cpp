@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,6 +135,26 @@ TEST_F(TamveditScheduleFile, WritableFileInAClosedDirectoryIsWrittenOver) {
     EXPECT_TRUE(replace_as_other_user(dir + "/TAMVIK.SCH", "new\n"));
     EXPECT_EQ(read("TAMVIK.SCH"), "new\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"TAMVIK.SCH"});
+}
+
+// Written in place (the file has another link), a text that finds no room fails before any
+// old byte is overwritten.
+TEST_F(TamveditScheduleFile, InPlaceSaveWithoutRoomLeavesTheOldFileWhole) {
+    const std::string old_text(100, 'o');
+    write("TAMVIK.SCH", old_text);
+    fs::create_hard_link(dir + "/TAMVIK.SCH", dir + "/backup.sch");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{150, 150};  // no file may grow beyond 150 bytes
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        _exit(replace_schedule_file(dir + "/TAMVIK.SCH", std::string(300, 'n')) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(read("TAMVIK.SCH"), old_text);
+    EXPECT_EQ(read("backup.sch"), old_text);
 }
 
 TEST_F(TamveditScheduleFile, HardLinksAndOwnerAreKept) {

@@ -1,6 +1,7 @@
 // Soak driver: tamvedit's whole key loop on a headless console fed with random keys, on a real
 // schedule file. Checks that every save reads back to the jobs in the editor, and, while the
-// directory is made full or read-only, that a failed save keeps the old file and the edits.
+// directory (and the file) is made full or read-only, that a failed save keeps the old file and
+// the edits.
 // Usage: tamvedit_soak <keys> <seed> <directory> [full|read-only|none]
 #include "editor.hpp"
 #include "schedule_file.hpp"
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
         if (on == faulty || fault == "none") return;
         faulty = on;
         if (fault == "read-only") {
+            // The file too: a writable file in a closed directory is written over in place.
+            ::chmod(file.c_str(), on ? 0444 : 0644);
             ::chmod(dir.c_str(), on ? 0555 : 0755);
         } else if (on) {
             // Fill the file system: write until it refuses.
