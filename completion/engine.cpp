@@ -28,7 +28,7 @@ CompletionResult completion_step(const ScreenSnapshot& screen, DirectorySearch& 
         result.outcome = CompletionOutcome::NO_MATCH;
         return result;
     }
-    const std::string text = escape_for_typing(found.text_to_type);
+    const std::string text = escape_for_typing(found.text_to_type, state.shell_reads_utf8);
     if (found.match_count == 1) {
         queue(state, text, result);
         result.outcome = CompletionOutcome::ONE_MATCH;
@@ -37,7 +37,7 @@ CompletionResult completion_step(const ScreenSnapshot& screen, DirectorySearch& 
 
     if (settings.beep) speaker.tone(SEVERAL_MATCHES_TONE_HZ, SEVERAL_MATCHES_TONE_MS);
     if (result.word == state.last_completion) {
-        result.listing = "\n" + found.match_list + "\n\n" + read_cursor_row(screen);
+        result.listing = "\n" + shown_safely(found.match_list, state.shell_reads_utf8) + "\n\n" + read_cursor_row(screen);
         queue(state, REDRAW_KEYS, result);
         result.outcome = CompletionOutcome::SEVERAL_LISTED;
         return result;

@@ -22,6 +22,7 @@ inline constexpr std::size_t LAST_COMPLETION_CAPACITY =
 struct CompletionState {
     TypingQueue typing_queue;
     std::string last_completion;  // empty at start, never cleared; the word as on the screen
+    bool shell_reads_utf8 = false;  // names with characters from 80h up may be typed
 };
 
 enum class CompletionOutcome {

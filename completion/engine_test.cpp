@@ -32,8 +32,9 @@ protected:
     // Runs one step with `row` typed on line 3 of an 80 x 25 screen, the cursor after it.
     CompletionResult press(const std::string& row) {
         speaker.tones.clear();
-        const ScreenSnapshot screen =
-            snapshot_from_rows(80, 25, {"", "", "", row}, 3, static_cast<int>(row.size()));
+        int columns = 0;  // one per UTF-8 character
+        for (const char c : row) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        const ScreenSnapshot screen = snapshot_from_rows(80, 25, {"", "", "", row}, 3, columns);
         DirectoryLister lister(dir.path());
         return completion_step(screen, lister, speaker, settings, state);
     }
@@ -173,6 +174,20 @@ TEST_F(ZentoStep, ShellCharactersAreEscapedAndReadBack) {
     EXPECT_EQ(press("$ cat my\\ fi").listing,
               "\nmy file.txt\tmy fine.txt\t\n\n$ cat my\\ fi");
     EXPECT_EQ(press("$ cat my\\ fil").typed, "e.txt");
+}
+
+// A name's bytes from 80h up reach the shell only as UTF-8 characters, and only to a shell
+// that reads UTF-8; listed, they show as '?' elsewhere.
+TEST_F(ZentoStep, HighBytesOnlyToAShellThatReadsUtf8) {
+    dir.add_file("b\x85\x85");
+    dir.add_file("\xC3\xA9t\xC3\xA9.txt");
+    dir.add_file("\xC3\xA9t\xC3\xA8.txt");
+    EXPECT_EQ(press("$ cat b").typed, "");
+    state.shell_reads_utf8 = false;
+    EXPECT_EQ(press("$ cat \xC3\xA9").typed, "t");
+    EXPECT_EQ(press("$ cat \xC3\xA9t").listing, "\n??t??.txt\t\t??t??.txt\t\t\n\n$ cat \xC3\xA9t");
+    state.shell_reads_utf8 = true;
+    EXPECT_EQ(press("$ cat \xC3\xA9t\xC3\xA9").typed, ".txt");
 }
 
 TEST_F(ZentoStep, AControlCharacterInANameIsNeverTyped) {

@@ -1,12 +1,14 @@
 // The resident session's hooks.
 #include "resident_session.hpp"
 
+
 #include "control_slots.hpp"
 #include "directory_lister.hpp"
 #include "dos_text.hpp"
 #include "foreground_directory.hpp"
 #include "full_io.hpp"
 #include "hot_key_keys.hpp"
+#include "typed_text.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,6 +46,7 @@ ResidentSession::ResidentSession(const ShellProcess& shell, const Settings& sett
                                  WindowSize size, int wake)
     : shell_(shell), settings_(settings), slot_(std::move(slot)), terminal_in_(terminal_in),
       terminal_(terminal), wake_(wake), model_(size.rows, size.columns) {
+    completion_.shell_reads_utf8 = environment_reads_utf8();
     update_hot_key();
 }
 

@@ -156,6 +156,25 @@ TEST_F(ZentoResidentE2E, PasteEndMarkCutByAPause) {
     ASSERT_TRUE(wait_for_line("$ cat autoexec.bat")) << pane();
 }
 
+// Another user's file names never run anything: bash in a single-byte locale reads a typed
+// byte 85h as Meta-Ctrl-E, which expands (and so runs) the command substitutions on the line.
+TEST_F(ZentoResidentE2E, NamesWithHighBytesRunNothingInBash) {
+    if (run("command -v bash").empty()) GTEST_SKIP() << "bash is not installed";
+    std::ofstream(dir_ / "q$(touch${IFS}PWNED)") << "";
+    std::ofstream(dir_ / "b\x85\x85") << "";
+    start("SHELL=/bin/bash ZENTO; echo ZENTO-ENDED $?; sleep 600");  // bash's own prompt
+    ASSERT_TRUE(wait_for_text("Hotkey is Ctrl SpaceBar\n")) << pane();
+    type("cp q");
+    ASSERT_TRUE(wait_for_line_ending(" cp q")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line_ending(" cp q\\$\\(touch\\$\\{IFS\\}PWNED\\)")) << pane();
+    type(" b");
+    keys("C-Space");
+    type("x");
+    ASSERT_TRUE(wait_for_line_ending(" bx")) << pane();
+    EXPECT_FALSE(fs::exists(dir_ / "PWNED"));
+}
+
 TEST_F(ZentoResidentE2E, SecondPressListsAndRedrawsThePromptLine) {
     ASSERT_NO_FATAL_FAILURE(start_zento());
     type("ls fo");
