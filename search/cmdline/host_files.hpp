@@ -13,4 +13,8 @@ void close_file(int fd);
 // Deletes a file; false when it could not be deleted.
 bool remove_file(const std::string& path);
 
+// Whether users other than its owner may create entries in the directory that holds `path`
+// (true also when that cannot be told).
+bool directory_open_to_others(const std::string& path);
+
 }  // namespace fyndex::cmdline

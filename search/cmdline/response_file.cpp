@@ -103,7 +103,9 @@ void read_response_file(BuildContext& context, std::string_view word) {
         while (read_argument(reader, buffer)) add_argument(context.arguments, buffer);
         if (reader.failed()) builder_error(reader.error(), READ_FAILURE_FORMAT, name);
     }
-    if (names_temporary_file(name)) remove_file(name);
+    // Where other users may create files, the word may be a name one of them made (a shell's
+    // wildcard turns a file named "@x.tmp" into a word): the file is read but not deleted.
+    if (names_temporary_file(name) && !directory_open_to_others(name)) remove_file(name);
 }
 
 }  // namespace fyndex::cmdline

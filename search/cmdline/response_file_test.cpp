@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace fyndex::cmdline {
 namespace {
 
@@ -84,6 +86,18 @@ TEST(CmdlineResponseFile, TmpFilesAreDeletedAfterReading) {
         tree.write(c.name, "one\n");
         EXPECT_EQ(read_file(tree.path(c.name)), Words{"one"}) << c.name;
         EXPECT_EQ(!tree.exists(c.name), c.deleted) << c.name;
+    }
+}
+
+// In a directory that other users may write to, "@x.tmp" may be a name one of them made for a
+// shell's wildcard to hand on: the file is read, but not deleted.
+TEST(CmdlineResponseFile, TmpFilesInADirectoryOpenToOthersAreKept) {
+    for (mode_t mode : {01777, 0775}) {
+        TempTree tree;
+        tree.write("list.tmp", "one\n");
+        ::chmod(tree.path("").c_str(), mode);
+        EXPECT_EQ(read_file(tree.path("list.tmp")), Words{"one"});
+        EXPECT_TRUE(tree.exists("list.tmp")) << std::oct << mode;
     }
 }
 
