@@ -233,6 +233,38 @@ TEST(TamveditE2e, PastedTextIsOnlyTyped) {
     fs::remove_all(dir);
 }
 
+// A slow link may cut the paste's end mark with a pause, or lose it: the paste still ends, and
+// Enter works again afterwards.
+TEST(TamveditE2e, PasteEndsWhenItsEndMarkIsCutOrLost) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    char name[] = "/tmp/tamvedit-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string dir = name;
+    std::ofstream(dir + "/TAMVIK.SCH", std::ios::binary) << "30       2    *   *  Mo  A:X.BAT  /Q\r\n";
+    {
+        TmuxEditor tmux(dir, TAMVEDIT_PATH);
+        ASSERT_TRUE(tmux.started());
+        tmux.wait_at(11, 1, "->  1     30");
+        tmux.keys("-H 1b 5b 32 30 30 7e 78 1b 5b 32 30");  // paste start, "x", the end mark cut
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tmux.keys("-H 31 7e");
+        tmux.keys("Enter");  // opens job 1's form, which Esc offers to leave
+        tmux.keys("Escape");
+        tmux.wait_for("Discontinue editing current record?");
+        tmux.keys("y Enter");
+        tmux.wait_at(11, 1, "->  1     30");
+        tmux.keys("-H 1b 5b 32 30 30 7e 78");  // a paste whose end mark never comes
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        tmux.keys("Escape");
+        tmux.wait_for("Ok to exit?  N");
+        tmux.keys("y Enter");
+        tmux.wait_for("Save changes?  Y");
+        tmux.keys("n Enter");
+        tmux.wait_for("EXIT=0");
+    }
+    fs::remove_all(dir);
+}
+
 // Without colours the field being edited still stands out: reverse and underlined, the
 // other fields reverse only.
 TEST(TamveditE2e, FieldBeingEditedStandsOutWithoutColours) {

@@ -29,6 +29,7 @@ namespace {
 
 // Bytes of an escape sequence arrive together; a lone Esc is known after this long.
 constexpr int kEscapeDelayMs = 100;
+constexpr int kPasteDelayMs = 1000;
 
 // What a fatal-signal handler needs to restore the terminal, kept where it can reach it
 // without allocating.
@@ -345,7 +346,11 @@ int Terminal::next_key(const ScreenImage& screen, int cursor_row, int cursor_col
                 return decoded.key;
             continue;
         }
-        int result = s.wait_for_bytes(s.pending.empty() ? -1 : kEscapeDelayMs);
+        // Within pasted text a slow link may pause inside the end mark: the rest of a sequence
+        // is awaited longer there, and a paste whose end mark never came ends after a pause.
+        const int delay = s.in_paste ? kPasteDelayMs : kEscapeDelayMs;
+        int result = s.wait_for_bytes(s.pending.empty() && !s.in_paste ? -1 : delay);
+        if (result == 0 && s.pending.empty()) s.in_paste = false;
         if (result == 0) timed_out = true;
         if (result == -1) {
             // The terminal has gone (hang-up or end of input): nobody is left to answer.
