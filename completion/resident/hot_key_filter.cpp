@@ -46,6 +46,11 @@ void HotKeyFilter::quiet(std::vector<TypedEvent>& events) {
     end_key(events);
 }
 
+void HotKeyFilter::end_paste(std::vector<TypedEvent>& events) {
+    if (state_ != State::GROUND) end_key(events);
+    paste_ = false;
+}
+
 void HotKeyFilter::step(char byte, std::vector<TypedEvent>& events) {
     switch (state_) {
     case State::GROUND:

@@ -33,6 +33,10 @@ public:
     // paste mark cut off by the pause goes on (its bytes are passed on now).
     void quiet(std::vector<TypedEvent>& events);
 
+    // A paste whose end mark never came (the typing has long paused): it ends here, with any
+    // key still open.
+    void end_paste(std::vector<TypedEvent>& events);
+
     // A key is open that a pause would end: call quiet() after a short pause with no input.
     bool key_open() const { return state_ != State::GROUND && !kept_over_pause_; }
     bool in_paste() const { return paste_; }

@@ -94,6 +94,14 @@ TEST(ZentoResidentFilter, PasteMarksCutByAPause) {
     }
     EXPECT_EQ(render(events), "\x1b[200~a\0b\x1b[201~<HOT>"s);
     EXPECT_FALSE(filter.in_paste());
+    // A paste whose end mark is lost ends when the session gives up waiting for it.
+    events.clear();
+    filter.feed("\x1b[200~a\0\x1b[20"s, events);
+    filter.quiet(events);
+    ASSERT_TRUE(filter.in_paste());
+    filter.end_paste(events);
+    filter.feed("\0"s, events);
+    EXPECT_EQ(render(events), "\x1b[200~a\0\x1b[20<HOT>"s);
     // Esc [ before a pause is still a key of its own (here Alt+[, the hot key).
     events.clear();
     filter.set_sequences(hot_key_sequences({KEY_ALT, 26}));

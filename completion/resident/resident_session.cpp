@@ -79,6 +79,7 @@ void ResidentSession::shown(std::string_view bytes) {
 RelayClock::time_point ResidentSession::due(const Relay& relay) {
     RelayClock::time_point next = gate_.due(relay.last_activity());
     if (filter_.key_open()) next = std::min(next, last_key_ + KEY_PAUSE);
+    if (filter_.in_paste()) next = std::min(next, last_key_ + PASTE_PAUSE);
     return next;
 }
 
@@ -87,6 +88,11 @@ void ResidentSession::timer(Relay& relay) {
     if (filter_.key_open() && now >= last_key_ + KEY_PAUSE) {
         std::vector<TypedEvent> events;
         filter_.quiet(events);
+        pass_typed(events, relay);
+    }
+    if (filter_.in_paste() && now >= last_key_ + PASTE_PAUSE) {
+        std::vector<TypedEvent> events;
+        filter_.end_paste(events);
         pass_typed(events, relay);
     }
     switch (gate_.check(now, relay.last_activity())) {

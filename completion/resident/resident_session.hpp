@@ -26,6 +26,8 @@ struct ControlSlot {
 
 // Typed keys that stay open (a lone Esc) end after this pause.
 inline constexpr std::chrono::milliseconds KEY_PAUSE{40};
+// A paste whose end mark never came ends after this pause in the typing.
+inline constexpr std::chrono::milliseconds PASTE_PAUSE{1000};
 // How long the control handler waits for a request after answering the connection.
 inline constexpr int CONTROL_ANSWER_MS = 1000;
 

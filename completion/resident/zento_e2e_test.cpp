@@ -143,14 +143,22 @@ TEST_F(ZentoResidentE2E, StatusReportIntoNullAndADosPrompt) {
     ASSERT_TRUE(wait_for_text("ZENTO-ENDED 0")) << pane();
 }
 
-// A paste whose end mark comes in two pieces with a pause between (a slow link): the paste
-// still ends, and the hot key works after it.
-TEST_F(ZentoResidentE2E, PasteEndMarkCutByAPause) {
+// A paste whose end mark comes in two pieces with a pause between (a slow link), or never
+// comes: the paste still ends, and the hot key works after it.
+TEST_F(ZentoResidentE2E, PasteEndMarkCutByAPauseOrLost) {
     start_zento();
     keys("-H 1b 5b 32 30 30 7e 65 63 68 6f 20 1b 5b 32 30");  // ESC[200~ "echo " ESC[20
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     keys("-H 31 7e");  // 1~
     keys("C-u");  // this shell shows the marks as typed text: the line starts again
+    type("cat autoe");
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("$ cat autoexec.bat")) << pane();
+    // A paste whose end mark never comes ends after a second without typing.
+    keys("C-u");
+    keys("-H 1b 5b 32 30 30 7e 65");  // ESC[200~ "e"
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keys("C-u");
     type("cat autoe");
     keys("C-Space");
     ASSERT_TRUE(wait_for_line("$ cat autoexec.bat")) << pane();
