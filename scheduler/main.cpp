@@ -7,13 +7,24 @@
 
 #include <csignal>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+extern "C" void end_task(int signal_number) { _exit(128 + signal_number); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace sorvad;
     // The scheduler never ends of its own accord: output to a reader that has gone is lost,
     // and the jobs go on being started.
     std::signal(SIGPIPE, SIG_IGN);
+    // As the first process of a container, signals without a handler are ignored: ending the
+    // task must still end sorvad.
+    if (getpid() == 1)
+        for (int ending : {SIGTERM, SIGINT, SIGHUP}) std::signal(ending, end_task);
     // TZ set here for the scheduler's own local time is not handed on to the started programs.
     bool zone_set_here = use_default_time_zone();
     HostConsole console;

@@ -5,6 +5,7 @@
 #include "spawn.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <sys/wait.h>
 
@@ -19,16 +20,31 @@ void collect_ended_programs() {
     }
 }
 
+// A program that ends while sorvad waits interrupts the wait (a sleep is never restarted
+// after a handler), so that it is collected at once; other calls are restarted.
+extern "C" void on_child_ended(int) {}
+
+void interrupt_waits_when_programs_end() {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_handler = on_child_ended;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+        return sigaction(SIGCHLD, &action, nullptr) == 0;
+    }();
+    (void)installed;
+}
+
 }  // namespace
 
 void HostMultitasker::dv_sleep(std::int64_t due_time) {
+    interrupt_waits_when_programs_end();
     collect_ended_programs();
     // An absolute wait on the real-time clock wakes at the wall-clock time even when the clock
     // is set or the machine sleeps meanwhile, and no interval has to fit in a counter.
     timespec due{};
     due.tv_sec = static_cast<time_t>(due_time);
-    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) collect_ended_programs();
 }
 
 void HostMultitasker::dv_start_application(const std::uint8_t* information, std::size_t length) {

@@ -69,8 +69,19 @@ std::string resolve_program(const std::string& program) {
         std::size_t end = directories.find(':', start);
         if (end == std::string::npos) end = directories.size();
         std::string directory = directories.substr(start, end - start);
-        std::string candidate = (directory.empty() ? std::string(".") : directory) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        // An empty or relative entry names a place from sorvad's current directory; the
+        // program starts in its own start directory, so the path found is made absolute.
+        if (directory.empty()) directory.push_back('.');
+        if (directory[0] != '/') {
+            char* here = getcwd(nullptr, 0);
+            std::string absolute = here ? here : "";
+            std::free(here);
+            absolute += '/';
+            absolute += directory;
+            directory = std::move(absolute);
+        }
+        std::string candidate = directory + "/" + program;
+        if (directory[0] == '/' && access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
     return {};  // not found: it runs from nowhere, not from the start directory

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sys/prctl.h>
@@ -155,21 +156,18 @@ TEST_F(SorvadSpawn, HostMultitaskerStartsFromRecordBytesAndIgnoresOthers) {
 TEST_F(SorvadSpawn, EndedProgramsAreCollectedWhereTheyComeBack) {
     std::string report = dir_ + "/report";
     std::string error;
-    auto bytes = encode_program_record({"/bin/sh", {"-c", "echo end > " + report}, ""}, error);
+    auto bytes = encode_program_record({"/bin/sh", {"-c", "sleep 0.3; echo end > " + report}, ""}, error);
     ASSERT_TRUE(bytes) << error;
     const pid_t tester = fork();
     if (tester == 0) {
         if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) _exit(2);
         HostMultitasker multitasker;
         multitasker.dv_start_application(bytes->data(), bytes->size());
-        // Each wait collects what has ended by then: within a few seconds, nothing is left.
-        for (int tries = 0; tries < 500; ++tries) {
-            multitasker.dv_sleep(0);
-            siginfo_t info{};
-            if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD) _exit(0);
-            usleep(10000);
-        }
-        _exit(1);
+        // The program ends while the scheduler waits: it is collected then, not at the next
+        // wait (which may be a day away).
+        multitasker.dv_sleep(static_cast<std::int64_t>(std::time(nullptr)) + 2);
+        siginfo_t info{};
+        _exit(waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(tester, &status, 0), tester);
@@ -192,6 +190,30 @@ TEST(SorvadSpawnResolve, NamesWithoutSlashAreLookedUpInPath) {
     std::string sh = resolve_program("sh");
     EXPECT_EQ(sh.substr(sh.size() - 3), "/sh");
     EXPECT_EQ(resolve_program("sorvad-no-such-program"), "");
+    // An empty or relative entry is found from the current directory, as an absolute path (the
+    // program starts elsewhere, in its own start directory).
+    const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    char* here = getcwd(nullptr, 0);
+    ASSERT_NE(here, nullptr);
+    const std::string dir = (std::filesystem::temp_directory_path() / "sorvad-resolve-XXXXXX").string();
+    std::string made = dir;
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    std::filesystem::create_directory(made + "/bin");
+    for (const char* name : {"/here-prog", "/bin/rel-prog"}) {
+        std::ofstream(made + name) << "#!/bin/sh\n";
+        chmod((made + name).c_str(), 0755);
+    }
+    ASSERT_EQ(chdir(made.c_str()), 0);
+    setenv("PATH", "/nonexistent::bin", 1);
+    const std::string real = std::filesystem::canonical(made).string();
+    EXPECT_EQ(std::filesystem::canonical(resolve_program("here-prog")).string(), real + "/here-prog");
+    EXPECT_EQ(resolve_program("here-prog")[0], '/');
+    EXPECT_EQ(resolve_program("rel-prog")[0], '/');
+    EXPECT_EQ(std::filesystem::canonical(resolve_program("rel-prog")).string(), real + "/bin/rel-prog");
+    setenv("PATH", saved_path.c_str(), 1);
+    ASSERT_EQ(chdir(here), 0);
+    std::free(here);
+    std::filesystem::remove_all(made);
 }
 
 }  // namespace
