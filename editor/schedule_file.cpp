@@ -133,7 +133,8 @@ bool replace_schedule_file(const std::string& path, std::string_view text) {
     if (fd < 0) return exists && S_ISREG(old.st_mode) && rewrite_in_place(target, bytes);
     // The new file gets the old one's mode, owner and group; where the owner cannot be kept,
     // the old file is written over in place instead.
-    if (exists && (old.st_uid != geteuid() || old.st_gid != getegid()) &&
+    struct stat made {};  // a directory's set-group-ID bit gives the new file its group
+    if (exists && (fstat(fd, &made) != 0 || made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
         fchown(fd, old.st_uid, old.st_gid) != 0) {
         close(fd);
         unlink(temp.c_str());

@@ -163,7 +163,16 @@ TEST_F(TamveditScheduleFile, HardLinksAndOwnerAreKept) {
     ASSERT_TRUE(replace_schedule_file(dir + "/TAMVIK.SCH", "new\n"));
     EXPECT_EQ(read("backup.sch"), "new\r\n");  // the same file under its other name
     fs::remove(dir + "/backup.sch");
-    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner or group needs root";
+    // In a directory whose new files take its group (set-group-ID), the file keeps its own.
+    const gid_t own_group = getegid();
+    ASSERT_EQ(chown(dir.c_str(), static_cast<uid_t>(-1), own_group == 65534 ? 0 : 65534), 0);
+    chmod(dir.c_str(), 02700);
+    ASSERT_TRUE(replace_schedule_file(dir + "/TAMVIK.SCH", "grouped\n"));
+    struct stat kept {};
+    ASSERT_EQ(stat((dir + "/TAMVIK.SCH").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_gid, own_group);
+    chmod(dir.c_str(), 0700);
     ASSERT_EQ(chown((dir + "/TAMVIK.SCH").c_str(), 65534, 65534), 0);
     ASSERT_TRUE(replace_schedule_file(dir + "/TAMVIK.SCH", "newer\n"));
     struct stat st {};

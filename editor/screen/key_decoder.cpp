@@ -70,14 +70,15 @@ DecodedKey decode_csi(std::string_view in, bool timed_out) {
         }
         if (i + 1 >= kLongestSequence) return skip(i + 1);
     }
-    return timed_out ? make_key(KEY_ESC, 1) : need_more();
+    // Cut short by the pause: Alt-[ on its own, or a sequence broken off; dropped like an Alt key.
+    return timed_out ? skip(in.size()) : need_more();
 }
 
 DecodedKey decode_escape(std::string_view in, bool timed_out) {
     if (in.size() == 1) return timed_out ? make_key(KEY_ESC, 1) : need_more();
     if (in[1] == '[') return decode_csi(in, timed_out);
     if (in[1] == 'O') {
-        if (in.size() == 2) return timed_out ? make_key(KEY_ESC, 1) : need_more();
+        if (in.size() == 2) return timed_out ? skip(2) : need_more();  // Alt-O
         if (in[2] == 'M') return make_key(KEY_ENTER, 3);  // keypad Enter
         int key = letter_key(in[2]);
         return key != 0 ? make_key(key, 3) : skip(3);
