@@ -28,8 +28,9 @@ ScreenSnapshot snapshot_from_rows(int width, int height, const std::vector<std::
                                   int cursor_row, int cursor_column);
 
 // The word left of the cursor as it stands on the screen: from the cursor column leftwards up
-// to a delimiter (space, '|', '<', '>'; one escaped by a backslash belongs to the word) or
-// column 0. Empty in column 0 or right after a delimiter. '/' belongs to the word.
+// to a delimiter (space, '|', '<', '>'; a space escaped by a backslash belongs to the word, the
+// others end it even so, as a prompt such as C:\> must) or column 0. Empty in column 0 or
+// right after a delimiter. '/' belongs to the word.
 std::string read_word_at_cursor(const ScreenSnapshot& screen);
 
 // The text of the cursor row from column 0 up to, not including, the cursor column.

@@ -82,14 +82,18 @@ int wait_for_shell(pid_t pid) {
 
 // Where the shell's output goes: the terminal the keys come from. That is standard output
 // when standard output is that terminal; otherwise (`ZENTO > /dev/null` quietens the status
-// report only) the terminal is opened anew for writing. -1 when it cannot be.
+// report only) the terminal is opened anew for writing, where it can be. -1 when neither is
+// possible.
 int open_terminal_output(int terminal_fd) {
     struct stat keys {}, out {};
     if (::fstat(terminal_fd, &keys) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(out.st_mode) &&
         out.st_rdev == keys.st_rdev)
         return ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     const char* name = ::ttyname(terminal_fd);
-    return name ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    const int opened = name ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    // A terminal without a name here (no /dev/pts in this namespace): standard output, as
+    // given, is all there is.
+    return opened >= 0 ? opened : ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
 }
 
 }  // namespace
