@@ -106,6 +106,15 @@ public:
         ADD_FAILURE() << "never shown: " << text << "\nscreen:\n" << dump(screen);
         return screen;
     }
+    // Leaves from the job list, answering No to "Save changes?" (asked once a form was opened).
+    void leave_without_saving() {
+        keys("Escape");
+        wait_for("Ok to exit?  N");
+        keys("y Enter");
+        wait_for("Save changes?  Y");
+        keys("n Enter");
+        wait_for("EXIT=0");
+    }
     static std::string dump(const std::vector<std::string>& screen) {
         std::string out;
         for (const std::string& l : screen) out += l + "\n";
@@ -120,6 +129,14 @@ private:
     std::string socket_;
     bool started_ = false;
 };
+
+// A new temporary directory, holding TAMVIK.SCH with `schedule` when that is not empty.
+std::string directory_with(const std::string& schedule) {
+    char name[] = "/tmp/tamvedit-e2e-XXXXXX";
+    if (mkdtemp(name) == nullptr) return "";
+    if (!schedule.empty()) std::ofstream(std::string(name) + "/TAMVIK.SCH", std::ios::binary) << schedule;
+    return name;
+}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -201,11 +218,9 @@ TEST(TamveditE2e, CreateAddMoveDeleteAndSaveInATerminal) {
 // never open, confirm or answer anything.
 TEST(TamveditE2e, PastedTextIsOnlyTyped) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    char name[] = "/tmp/tamvedit-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    std::string dir = name;
     const std::string job = "30       2    *   *  SuMoTuWeThFrSa  A:\\UTIL\\BACKUP.BAT  /Q\r\n";
-    std::ofstream(dir + "/TAMVIK.SCH", std::ios::binary) << job;
+    const std::string dir = directory_with(job);
+    ASSERT_FALSE(dir.empty());
     {
         TmuxEditor tmux(dir, TAMVEDIT_PATH);
         ASSERT_TRUE(tmux.started());
@@ -222,12 +237,7 @@ TEST(TamveditE2e, PastedTextIsOnlyTyped) {
         tmux.keys("y Enter");
         auto screen = tmux.wait_at(11, 1, "->  1     30");
         EXPECT_EQ(columns(screen[12], 1, 20), "    2               ");
-        tmux.keys("Escape");
-        tmux.wait_for("Ok to exit?  N");
-        tmux.keys("y Enter");
-        tmux.wait_for("Save changes?  Y");  // a job was added and taken back
-        tmux.keys("n Enter");
-        tmux.wait_for("EXIT=0");
+        tmux.leave_without_saving();
     }
     EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), job);
     fs::remove_all(dir);
@@ -237,10 +247,8 @@ TEST(TamveditE2e, PastedTextIsOnlyTyped) {
 // Enter works again afterwards.
 TEST(TamveditE2e, PasteEndsWhenItsEndMarkIsCutOrLost) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    char name[] = "/tmp/tamvedit-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    std::string dir = name;
-    std::ofstream(dir + "/TAMVIK.SCH", std::ios::binary) << "30       2    *   *  Mo  A:X.BAT  /Q\r\n";
+    const std::string dir = directory_with("30       2    *   *  Mo  A:X.BAT  /Q\r\n");
+    ASSERT_FALSE(dir.empty());
     {
         TmuxEditor tmux(dir, TAMVEDIT_PATH);
         ASSERT_TRUE(tmux.started());
@@ -255,12 +263,7 @@ TEST(TamveditE2e, PasteEndsWhenItsEndMarkIsCutOrLost) {
         tmux.wait_at(11, 1, "->  1     30");
         tmux.keys("-H 1b 5b 32 30 30 7e 78");  // a paste whose end mark never comes
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        tmux.keys("Escape");
-        tmux.wait_for("Ok to exit?  N");
-        tmux.keys("y Enter");
-        tmux.wait_for("Save changes?  Y");
-        tmux.keys("n Enter");
-        tmux.wait_for("EXIT=0");
+        tmux.leave_without_saving();
     }
     fs::remove_all(dir);
 }
@@ -269,10 +272,8 @@ TEST(TamveditE2e, PasteEndsWhenItsEndMarkIsCutOrLost) {
 // other fields reverse only.
 TEST(TamveditE2e, FieldBeingEditedStandsOutWithoutColours) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    char name[] = "/tmp/tamvedit-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    std::string dir = name;
-    std::ofstream(dir + "/TAMVIK.SCH", std::ios::binary) << "30       2    *   *  Mo  A:X.BAT  /Q\r\n";
+    const std::string dir = directory_with("30       2    *   *  Mo  A:X.BAT  /Q\r\n");
+    ASSERT_FALSE(dir.empty());
     {
         TmuxEditor tmux(dir, TAMVEDIT_PATH, "TERM=vt100 ");
         ASSERT_TRUE(tmux.started());
@@ -286,12 +287,7 @@ TEST(TamveditE2e, FieldBeingEditedStandsOutWithoutColours) {
         tmux.wait_for("Discontinue editing current record?");
         tmux.keys("y Enter");
         tmux.wait_at(11, 1, "->  1     30");
-        tmux.keys("Escape");
-        tmux.wait_for("Ok to exit?  N");
-        tmux.keys("y Enter");
-        tmux.wait_for("Save changes?  Y");  // a form was opened
-        tmux.keys("n Enter");
-        tmux.wait_for("EXIT=0");
+        tmux.leave_without_saving();
     }
     fs::remove_all(dir);
 }
