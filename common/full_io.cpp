@@ -37,4 +37,8 @@ bool read_to_end(int fd, std::string& out) {
     }
 }
 
+FdCloser::~FdCloser() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 }  // namespace dos

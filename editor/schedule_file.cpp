@@ -123,14 +123,15 @@ bool replace_schedule_file(const std::string& path, std::string_view text) {
     const std::string bytes = dos::to_dos_text(text);
     struct stat old {};
     const bool exists = stat(target.c_str(), &old) == 0;
+    const bool regular = exists && S_ISREG(old.st_mode);  // one that can be written over
     // A file that may not be written is not replaced, as opening it for writing would fail.
     if (exists && access(target.c_str(), W_OK) != 0) return false;
     // A file with other names keeps them: it is written over in place.
-    if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1) return rewrite_in_place(target, bytes);
+    if (regular && old.st_nlink > 1) return rewrite_in_place(target, bytes);
     std::string temp = directory_of(target) + "/.TAMVIK.SCH.XXXXXX";
     const int fd = mkstemp(temp.data());
     // A directory that takes no new file: the file itself is written over, if it may be.
-    if (fd < 0) return exists && S_ISREG(old.st_mode) && rewrite_in_place(target, bytes);
+    if (fd < 0) return regular && rewrite_in_place(target, bytes);
     // The new file gets the old one's mode, owner and group; where the owner cannot be kept,
     // the old file is written over in place instead.
     struct stat made {};  // a directory's set-group-ID bit gives the new file its group
@@ -138,7 +139,7 @@ bool replace_schedule_file(const std::string& path, std::string_view text) {
         fchown(fd, old.st_uid, old.st_gid) != 0) {
         close(fd);
         unlink(temp.c_str());
-        return S_ISREG(old.st_mode) && rewrite_in_place(target, bytes);
+        return regular && rewrite_in_place(target, bytes);
     }
     bool ok = fchmod(fd, exists ? old.st_mode & 07777 : creation_mode()) == 0 &&
               dos::write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;

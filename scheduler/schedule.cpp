@@ -2,6 +2,7 @@
 #include "schedule.hpp"
 
 #include "dos_text.hpp"
+#include "full_io.hpp"
 #include "fatal.hpp"
 #include "next_run.hpp"
 
@@ -76,10 +77,7 @@ Schedule load_crontab_text(std::string_view text, const ParseContext& context, c
 }
 
 Schedule load_crontab(int fd, const ParseContext& context, const Clock& clock) {
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
+    const dos::FdCloser closer(fd);
     // Each line is loaded as soon as it has been read: only the entries stay in memory.
     Loader loader(context, clock);
     dos::TextReader reader(fd);

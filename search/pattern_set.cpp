@@ -153,21 +153,11 @@ int add_patterns(PatternSet& set, std::string list) {
     return i;
 }
 
-namespace {
-
-// Closes a descriptor when the pattern file has been dealt with, whatever the outcome.
-struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-};
-
-}  // namespace
-
 int load_pattern_file(PatternSet& set, const std::string& path) {
     if (path.empty()) throw Fatal{"fyndex: no pattern file given\n"};
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Fatal{"fyndex: can't open pattern file " + path + "\n"};
-    FdCloser closer{fd};
+    const dos::FdCloser closer(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw Fatal{"fyndex: can't fstat " + path + "\n"};
     // A regular file's size decides emptiness; a device or pipe is read to its end whatever

@@ -3,6 +3,7 @@
 
 #include "control_slots.hpp"
 #include "dos_text.hpp"
+#include "full_io.hpp"
 #include "messages.hpp"
 #include "pty_shell.hpp"
 #include "relay.hpp"
@@ -104,13 +105,9 @@ int go_resident(const Settings& settings, int terminal_fd, std::string& error) {
         error = "standard input is not a terminal";
         return -1;
     }
-    struct Output {
-        int fd;
-        ~Output() {
-            if (fd >= 0) ::close(fd);
-        }
-    } const output{open_terminal_output(terminal_fd)};
-    if (output.fd < 0) {
+    const int output = open_terminal_output(terminal_fd);
+    const dos::FdCloser output_closer(output);
+    if (output < 0) {
         error = "cannot write to the terminal on standard input";
         return -1;
     }
@@ -136,7 +133,7 @@ int go_resident(const Settings& settings, int terminal_fd, std::string& error) {
     {
         ResidentSession session(shell, settings, std::move(slot), terminal_fd, terminal, size,
                                 wake[0]);
-        Relay relay(RelayEnds{terminal_fd, output.fd, shell.master, wake[0]}, session);
+        Relay relay(RelayEnds{terminal_fd, output, shell.master, wake[0]}, session);
         relay.run();
         ::close(shell.master);
         status = session.shell_status() ? *session.shell_status() : wait_for_shell(shell.pid);

@@ -1,4 +1,4 @@
-// open, close and unlink for response files, and who may write where one lies.
+// open and unlink for response files, and who may write where one lies.
 #include "host_files.hpp"
 
 #include <cerrno>
@@ -16,8 +16,6 @@ int open_read_only(const std::string& path, int& error) {
     error = fd < 0 ? errno : 0;
     return fd;
 }
-
-void close_file(int fd) { ::close(fd); }
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 

@@ -8,8 +8,6 @@ namespace fyndex::cmdline {
 // Opens a file read-only; the descriptor, or -1 with the error code in `error`.
 int open_read_only(const std::string& path, int& error);
 
-void close_file(int fd);
-
 // Deletes a file; false when it could not be deleted.
 bool remove_file(const std::string& path);
 

@@ -3,6 +3,7 @@
 
 #include "builder_error.hpp"
 #include "dos_text.hpp"
+#include "full_io.hpp"
 #include "host_files.hpp"
 
 #include <cerrno>
@@ -51,12 +52,6 @@ private:
     int error_ = 0;
 };
 
-// Closes the descriptor however the reading ends.
-struct FileCloser {
-    int fd;
-    ~FileCloser() { close_file(fd); }
-};
-
 bool names_temporary_file(std::string_view name) {
     const std::size_t dot = name.rfind('.');
     return dot != std::string_view::npos && lower_ascii(name.substr(dot)) == ".tmp";
@@ -96,7 +91,7 @@ void read_response_file(BuildContext& context, std::string_view word) {
     const int fd = open_read_only(name, error);
     if (fd < 0) builder_error(error, OPEN_FAILURE_FORMAT, name);
     {
-        FileCloser closer{fd};
+        const dos::FdCloser closer(fd);
         LineReader reader(fd);
         std::string buffer;
         buffer.reserve(LINE_BUFFER_STEP);
