@@ -71,17 +71,20 @@ std::string resolve_program(const std::string& program) {
         std::string directory = directories.substr(start, end - start);
         // An empty or relative entry names a place from sorvad's current directory; the
         // program starts in its own start directory, so the path found is made absolute.
+        // (Without a current directory to name, such an entry is passed over.)
         if (directory.empty()) directory.push_back('.');
+        bool usable = true;
         if (directory[0] != '/') {
             char* here = getcwd(nullptr, 0);
+            usable = here != nullptr;
             std::string absolute = here ? here : "";
             std::free(here);
             absolute += '/';
             absolute += directory;
             directory = std::move(absolute);
         }
-        std::string candidate = directory + "/" + program;
-        if (directory[0] == '/' && access(candidate.c_str(), X_OK) == 0) return candidate;
+        const std::string candidate = directory + "/" + program;
+        if (usable && access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
     return {};  // not found: it runs from nowhere, not from the start directory

@@ -210,6 +210,12 @@ TEST(SorvadSpawnResolve, NamesWithoutSlashAreLookedUpInPath) {
     EXPECT_EQ(resolve_program("here-prog")[0], '/');
     EXPECT_EQ(resolve_program("rel-prog")[0], '/');
     EXPECT_EQ(std::filesystem::canonical(resolve_program("rel-prog")).string(), real + "/bin/rel-prog");
+    // Without a current directory (it was removed), a relative entry names nothing: not the
+    // same name from the root.
+    ASSERT_EQ(chdir((made + "/bin").c_str()), 0);
+    std::filesystem::remove_all(made);
+    setenv("PATH", "bin", 1);
+    EXPECT_EQ(resolve_program("sh"), "");
     setenv("PATH", saved_path.c_str(), 1);
     ASSERT_EQ(chdir(here), 0);
     std::free(here);
