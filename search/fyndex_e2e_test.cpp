@@ -228,4 +228,16 @@ TEST_F(FyndexE2e, ManyPatternsPrintInTheOrderOfTheStepByStepSearch) {
     EXPECT_TRUE(fast.out == reference.out) << "fyndex and the step-by-step search print different lines or orders";
 }
 
+// Under -x a piece of a line longer than the buffer is no whole line; a last line without a
+// newline after it is.
+TEST_F(FyndexE2e, WholeLineIsNeverAPieceOfALongLine) {
+    const std::string long_line = std::string(16380, 'y') + "PAT\n";  // 16,384 bytes
+    Outcome got = run({"-nx", "yPAT"}, long_line);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.status, 1);
+    got = run({"-nx", "yPAT"}, long_line + "yPAT");
+    EXPECT_EQ(got.out, "16388: yPAT\r\n");
+    EXPECT_EQ(got.status, 0);
+}
+
 }  // namespace

@@ -65,8 +65,15 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
     std::ptrdiff_t carry = 0;
     bool matched = false;
     unsigned char* buffer = stage;
+    // Under -x a piece of a line longer than the buffer is never a whole line: the line must
+    // begin at a line start and end at its newline or at the end of the input.
+    bool buffer_starts_line = true;
+    bool input_ended = false;
 
     auto accept = [&](std::ptrdiff_t line_start, std::ptrdiff_t line_end) {
+        if (o.opt_whole_line && ((line_start == 0 && !buffer_starts_line) ||
+                                 (buffer[line_end] != '\n' && !input_ended)))
+            return false;
         if (o.opt_silent) {
         } else if (o.opt_count) {
             ++run.match_count;
@@ -92,6 +99,7 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
             const void* nl = ::memrchr(buffer, '\n', static_cast<std::size_t>(filled));
             if (nl) last = static_cast<const unsigned char*>(nl) - buffer;
         }
+        input_ended = got == 0 || data_end < start + capacity;  // a fill stops short only at the end
         if (scan(last)) return 0;
         if (run.flush_each_load) {
             run.out->flush();
@@ -110,6 +118,7 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
             if (scan(filled - 1)) return 0;
             tail = kept_tail_start(set, buffer, filled, history);
         }
+        if (tail != 0) buffer_starts_line = buffer[tail - 1] == '\n';
         std::ptrdiff_t next = start + tail;
         const bool stage_used_up = next + capacity > stage_size;
         if (stage_used_up || history.full()) {

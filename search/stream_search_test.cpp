@@ -120,6 +120,49 @@ TEST(FyndexStream, LongLineWithoutNewlineComesInPieces) {
     EXPECT_EQ(r.status, 0);
 }
 
+// Under -x a piece of a line longer than the buffer is no whole line, even where it holds
+// just the pattern; the input's last line without a newline still is.
+TEST(FyndexStream, WholeLineIsNeverAPieceOfALongLine) {
+    const std::string long_line = std::string(16380, 'y') + "PAT";  // 16,383 bytes
+    struct Case {
+        std::string input, options, out;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {long_line + "\n", "nx", "", 1},
+        {long_line, "nx", "", 1},                              // the long line is the last one
+        {long_line + "\nyPAT", "nx", "16388: yPAT\r\n", 0},     // a whole last line after it
+        {long_line + "\nyPAT\n", "nx", "16389: yPAT\r\n", 0},
+        {"abc\nyPAT", "nx", "8: yPAT\r\n", 0},
+        {"yPAT", "nx", "4: yPAT\r\n", 0},
+        {long_line + "\n", "n", "16384: yPAT\r\n", 0},         // without -x the piece is printed
+    };
+    for (const Case& c : cases) {
+        for (std::size_t chunk : {1u, 4096u, 1u << 20}) {
+            auto r = run_stream("yPAT", c.input, with(c.options), chunk);
+            EXPECT_EQ(r.out, c.out) << c.input.size() << " bytes -" << c.options << ", chunk " << chunk;
+            EXPECT_EQ(r.status, c.status) << c.input.size() << " bytes -" << c.options << ", chunk " << chunk;
+        }
+    }
+}
+
+// A long line that ends in the pattern, of every length around the first load boundaries, so
+// that some load begins with just the pattern's piece of it: under -x only the short line
+// after it, which is the pattern, matches.
+TEST(FyndexStream, WholeLineSweepOverLoadBoundaries) {
+    for (const std::string& pattern : std::vector<std::string>{"PAT", "yPAT", std::string(60, 'y') + "PAT"}) {
+        for (std::size_t n = 8150; n < 8200; ++n) {
+            for (std::size_t loads : {1u, 2u}) {
+                const std::string long_line = std::string(loads * n, 'y') + pattern + "\n";
+                const std::string input = long_line + pattern + "\n";
+                auto r = run_stream(pattern, input, with("nx"));
+                ASSERT_EQ(r.out, std::to_string(input.size()) + ": " + pattern + "\r\n")
+                    << pattern << " after a line of " << long_line.size() << " bytes";
+            }
+        }
+    }
+}
+
 // A full load whose only newline lies before a pattern's first possible alignment used to
 // keep the whole buffer as its tail and end the input early.
 TEST(FyndexStream, TailThatWouldFillTheBufferDoesNotEndTheInput) {
