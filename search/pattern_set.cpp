@@ -153,7 +153,35 @@ int add_patterns(PatternSet& set, std::string list) {
     return i;
 }
 
-int load_pattern_file(PatternSet& set, const std::string& path) {
+namespace {
+
+// Reads the whole text of a pattern file (room made at once for `expected` bytes); false on a
+// read error. Throws Fatal when the text would exceed the limit or memory runs out first.
+bool read_pattern_text(int fd, std::size_t expected, std::size_t size_limit, std::string& text) {
+    const Fatal too_large{"fyndex: insufficient memory to store patterns\n"};
+    dos::TextReader reader(fd);
+    char chunk[65536];
+    try {
+        text.reserve(std::min(expected, size_limit));
+        for (;;) {
+            const ssize_t got = reader.read(chunk, sizeof chunk);
+            if (got < 0) return false;
+            if (got == 0) return true;
+            const auto length = static_cast<std::size_t>(got);
+            if (length > size_limit - text.size()) throw too_large;
+            // Grown by doubling, but never reserved beyond the limit.
+            if (text.size() + length > text.capacity())
+                text.reserve(std::min(size_limit, std::max(2 * text.capacity(), text.size() + length)));
+            text.append(chunk, length);
+        }
+    } catch (const std::bad_alloc&) {
+        throw too_large;
+    }
+}
+
+}  // namespace
+
+int load_pattern_file(PatternSet& set, const std::string& path, std::size_t size_limit) {
     if (path.empty()) throw Fatal{"fyndex: no pattern file given\n"};
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Fatal{"fyndex: can't open pattern file " + path + "\n"};
@@ -166,14 +194,8 @@ int load_pattern_file(PatternSet& set, const std::string& path) {
     // On the host a directory opens but cannot be read: it is a file that cannot be opened.
     if (S_ISDIR(st.st_mode)) throw Fatal{"fyndex: can't open pattern file " + path + "\n"};
     std::string text;
-    try {
-        std::string raw;
-        if (S_ISREG(st.st_mode)) raw.reserve(static_cast<std::size_t>(st.st_size));
-        if (!dos::read_to_end(fd, raw)) throw Fatal{"fyndex: can't open pattern file " + path + "\n"};
-        text = dos::from_dos_text(raw);
-    } catch (const std::bad_alloc&) {
-        throw Fatal{"fyndex: insufficient memory to store patterns\n"};
-    }
+    const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    if (!read_pattern_text(fd, expected, size_limit, text)) throw Fatal{"fyndex: can't open pattern file " + path + "\n"};
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return add_patterns(set, std::move(text));
 }

@@ -97,9 +97,14 @@ PatternEntry* make_pattern(PatternSet& set, const char* text);
 // from index 0; returns the new count.
 int add_patterns(PatternSet& set, std::string list);
 
+// The most text a pattern file may give, so that one that never ends (/dev/zero, a pipe that
+// keeps writing) stops with a message instead of taking all the memory there is.
+inline constexpr std::size_t PATTERN_FILE_LIMIT = std::size_t{1} << 30;
+
 // Reads a pattern file whole in text mode and hands its text to add_patterns. Throws Fatal
-// with the exact message on every failure.
-int load_pattern_file(PatternSet& set, const std::string& path);
+// with the exact message on every failure; a text longer than `size_limit` bytes is
+// "insufficient memory to store patterns".
+int load_pattern_file(PatternSet& set, const std::string& path, std::size_t size_limit = PATTERN_FILE_LIMIT);
 
 // The length of the longest pattern in use (0 when there is none).
 std::ptrdiff_t longest_pattern(const PatternSet& set);

@@ -120,16 +120,16 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    static std::vector<std::string> load(const std::string& path) {
+    static std::vector<std::string> load(const std::string& path, std::size_t limit = PATTERN_FILE_LIMIT) {
         PatternSet set;
-        load_pattern_file(set, path);
+        load_pattern_file(set, path, limit);
         std::vector<std::string> out;
         for (int i = 0; i < set.count; ++i) out.emplace_back(reinterpret_cast<const char*>(set.entries[static_cast<std::size_t>(i)]->text));
         return out;
     }
-    static std::string failure(const std::string& path) {
+    static std::string failure(const std::string& path, std::size_t limit = PATTERN_FILE_LIMIT) {
         try {
-            load(path);
+            load(path, limit);
         } catch (const Fatal& f) {
             return f.message;
         }
@@ -160,6 +160,23 @@ TEST_F(FyndexPatternFile, Failures) {
     EXPECT_EQ(failure((dir_ / "missing").string()), "fyndex: can't open pattern file " + (dir_ / "missing").string() + "\n");
     EXPECT_EQ(failure(write("empty", "")), "fyndex: pattern file is empty\n");
     EXPECT_EQ(failure(dir_.string()), "fyndex: can't open pattern file " + dir_.string() + "\n");
+}
+
+// The limit counts the text as it arrives (CR LF as one byte); a device that never ends stops
+// there too instead of filling the memory.
+TEST_F(FyndexPatternFile, TextBeyondTheLimitIsRefused) {
+    const std::string too_large = "fyndex: insufficient memory to store patterns\n";
+    const std::string crlf = write("crlf", "ab\r\ncd\r\n");  // six bytes of text
+    EXPECT_EQ(load(crlf, 6), (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(failure(crlf, 5), too_large);
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) lines += "line" + std::to_string(i) + "\n";
+    const std::string many = write("many", lines);  // read in several pieces
+    EXPECT_EQ(load(many, lines.size()).size(), 100u);
+    EXPECT_EQ(failure(many, lines.size() - 1), too_large);
+    if (std::filesystem::exists("/dev/zero")) {
+        EXPECT_EQ(failure("/dev/zero", 1 << 20), too_large);
+    }
 }
 
 }  // namespace
