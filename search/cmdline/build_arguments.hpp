@@ -13,13 +13,27 @@ namespace fyndex::cmdline {
 // Whitespace is space, tab, LF, VT, FF and CR.
 bool is_blank(char c);
 
-// A command tail: text for the splitter, and between its pieces any words that no quoting can
-// carry through the splitter unchanged, which are added as they stand (see the host tail).
+// A command tail: text for the splitter and, between its pieces, words that the host hands
+// over whole (see the host tail): added as they stand, or naming a response file ('@' and
+// the file's name, taken as it stands).
 struct TailPiece {
+    enum class Kind { words, literal, response_file };
     std::string text;
-    bool literal = false;
+    Kind kind = Kind::words;
 };
 using CommandTail = std::vector<TailPiece>;
+
+// One word as the splitter reads it at `pos` (a byte that is not whitespace): its first
+// character, its text (inside the quotes for a quoted word), where the next word may begin,
+// and whether it ended inside the text it was read from (false for a quoted word without its
+// closing quote, which runs to the end).
+struct TailWord {
+    char first = 0;
+    std::string_view raw;
+    std::size_t next = 0;
+    bool closed = true;
+};
+TailWord read_word(std::string_view text, std::size_t pos);
 
 // Splits the text into words and dispatches each: quoted words are added as they are,
 // '@' words read a response file, others go to wildcard expansion. Variables are replaced in

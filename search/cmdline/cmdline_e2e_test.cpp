@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <unistd.h>
 
 namespace fyndex::cmdline {
@@ -117,6 +119,42 @@ TEST_F(CmdlineEndToEnd, UnmatchedWildcardStays) {
     const Outcome got = fyndex({"abc", "*.xyz"});
     EXPECT_EQ(got.err, "fyndex: can't open *.xyz\n");
     EXPECT_EQ(got.status, 2);
+}
+
+// The shell's own wildcard hands over names that fyndex takes as they stand: each file is
+// searched once, also where a name holds wildcard characters of its own.
+TEST_F(CmdlineEndToEnd, NamesFromTheShellsWildcardAreNotExpandedAgain) {
+    for (const char* name : {"shell/br[1].txt", "shell/br1.txt", "shell/star*.txt", "shell/starX.txt"})
+        tree_.write(name, std::string("x in ") + name + "\n");
+    const Outcome got = run(tree_, tree_.path("shell"), {"/bin/sh", "-c", "\"$0\" -l x *", FYNDEX_PATH});
+    std::vector<std::string> names;
+    std::istringstream lines(got.out);
+    for (std::string line; std::getline(lines, line);) names.push_back(line);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"br1.txt", "br[1].txt", "star*.txt", "starX.txt"}));
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, 0);
+}
+
+// A quote alone is a pattern like any other: the file after it is still searched.
+TEST_F(CmdlineEndToEnd, UnbalancedQuoteIsAPattern) {
+    tree_.write("notes.md", "say \"hi\"\nit's\nnone\n");
+    Outcome got = fyndex({"\"", "notes.md"});
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.out, "say \"hi\"\n");
+    EXPECT_EQ(got.status, 0);
+    got = fyndex({"-c", "'", "notes.md", "b.txt"});
+    EXPECT_EQ(got.out, "1\n");
+    EXPECT_EQ(got.status, 0);
+}
+
+// An '@' word with a blank names its response file.
+TEST_F(CmdlineEndToEnd, ResponseFileNameWithABlank) {
+    tree_.write("lists/my list", "b.txt\nc.doc\n");
+    const Outcome got = fyndex({"-c", "abc", "@lists/my list"});
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.out, "2\n");
+    EXPECT_EQ(got.status, 0);
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ namespace fyndex::cmdline {
 
 namespace {
 
+bool holds_blank(std::string_view word) {
+    for (char c : word)
+        if (is_blank(c)) return true;
+    return false;
+}
+
 // Whether the splitter, reading the word between two quotes q, gives it back unchanged: every
 // q in it must stand behind a backslash, and its last character must not be a backslash
 // (which would take the closing quote for an escaped one).
@@ -24,6 +30,21 @@ bool survives_quotes(std::string_view word, char q) {
     for (std::size_t i = 0; i < word.size(); ++i)
         if (word[i] == q && (i == 0 || word[i - 1] != '\\')) return false;
     return true;
+}
+
+// Whether every quoted word that the splitter finds in the word (which holds no whitespace)
+// ends inside it, so that nothing after it in the tail is taken in.
+bool splits_within(std::string_view word) {
+    for (std::size_t pos = 0; pos < word.size();) {
+        const TailWord read = read_word(word, pos);
+        if (!read.closed) return false;
+        pos = read.next;
+    }
+    return true;
+}
+
+void add_piece(CommandTail& tail, TailPiece::Kind kind, std::string_view text) {
+    tail.push_back(TailPiece{std::string(text), kind});
 }
 
 // Prints a builder message on standard error, in text mode like all the program's output.
@@ -36,25 +57,33 @@ void report(std::string_view message) {
 }  // namespace
 
 std::optional<std::string> quote_for_tail(std::string_view word, const Environment& environment) {
-    bool blank = false;
-    for (char c : word) blank = blank || is_blank(c);
-    if (!word.empty() && !blank) return std::string(word);
+    if (!word.empty() && !holds_blank(word)) {
+        if (splits_within(word)) return std::string(word);
+        return std::nullopt;
+    }
     if (survives_quotes(word, '\'')) return "'" + std::string(word) + "'";
     if (survives_quotes(word, '"') && substitute_variables(environment, word) == word)
         return "\"" + std::string(word) + "\"";
     return std::nullopt;
 }
 
-CommandTail host_command_tail(std::span<const std::string> words, const Environment& environment) {
+CommandTail host_command_tail(std::span<const std::string> words, const Environment& environment,
+                              DirectorySource& files) {
     CommandTail tail;
     for (const auto& word : words) {
-        if (auto quoted = quote_for_tail(word, environment)) {
-            if (tail.empty() || tail.back().literal) tail.push_back(TailPiece{});
-            std::string& text = tail.back().text;
-            if (!text.empty()) text += ' ';
-            text += *quoted;
+        const bool response_file = word.starts_with('@');
+        if (response_file && holds_blank(word)) {
+            add_piece(tail, TailPiece::Kind::response_file, word);
+        } else if (!response_file && files.exists(word)) {
+            add_piece(tail, TailPiece::Kind::literal, word);
+        } else if (auto text = quote_for_tail(word, environment)) {
+            if (tail.empty() || tail.back().kind != TailPiece::Kind::words)
+                add_piece(tail, TailPiece::Kind::words, "");
+            std::string& joined = tail.back().text;
+            if (!joined.empty()) joined += ' ';
+            joined += *text;
         } else {
-            tail.push_back(TailPiece{word, true});
+            add_piece(tail, TailPiece::Kind::literal, word);
         }
     }
     return tail;
@@ -82,8 +111,8 @@ int build_host_arguments(int argc, char** argv, std::vector<std::string>& argume
         std::vector<std::string> words;
         for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
         ArgVector built = build_arguments(host_program_name(argc > 0 ? argv[0] : nullptr),
-                                          host_command_tail(words, environment), environment,
-                                          directories);
+                                          host_command_tail(words, environment, directories),
+                                          environment, directories);
         arguments = std::move(built.strings);
         return 0;
     } catch (const BuilderFailure& failure) {

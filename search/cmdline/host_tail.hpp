@@ -3,6 +3,7 @@
 #pragma once
 
 #include "build_arguments.hpp"
+#include "dir_listing.hpp"
 #include "environment.hpp"
 
 #include <optional>
@@ -13,14 +14,20 @@
 
 namespace fyndex::cmdline {
 
-// How one argv word goes into the tail so that the splitter gives it back unchanged: as it is
-// when it is not empty and holds no whitespace (so variables, '@' and wildcards act on it as
-// on DOS); else in single quotes, or in double quotes when only they carry it; none when no
-// quoting can (the word is then handed over as it stands).
+// The text that carries one argv word into the tail, for a word the host leaves to the
+// builder. A word that is not empty and holds no whitespace goes in as it is (so variables,
+// '@', quotes and wildcards act on it as on DOS), unless the splitter could not give it back
+// whole (a quote it opens is not closed within the word). Any other word goes in single
+// quotes, or in double quotes when only they carry it unchanged. None when the word must be
+// handed over as it stands.
 std::optional<std::string> quote_for_tail(std::string_view word, const Environment& environment);
 
-// The tail from the words after the program's own: joined with blanks, never cut.
-CommandTail host_command_tail(std::span<const std::string> words, const Environment& environment);
+// The tail from the words after the program's own, never cut. Words the shell has settled are
+// not processed again: a word that names an existing file (`files.exists`) is handed over as
+// it stands, and an '@' word holding whitespace names its response file as it stands. Other
+// words go into the text for the splitter (quote_for_tail), joined with blanks.
+CommandTail host_command_tail(std::span<const std::string> words, const Environment& environment,
+                              DirectorySource& files);
 
 // The program's path from the host (the executable, else argv[0], else "unknown"), with
 // backslashes turned to '/' and A-Z lowered.

@@ -86,7 +86,8 @@ TEST(CmdlineSplitWords, LongTailIsTakenWhole) {
 TEST(CmdlineSplitWords, LiteralPiecesAreAddedUnchanged) {
     const EnvironmentBlock environment({"HOME=h"});
     FakeDirectories dirs;
-    CommandTail tail{TailPiece{"-e"}, TailPiece{"it's \"$HOME\" *", true}, TailPiece{"$HOME"}};
+    CommandTail tail{TailPiece{"-e"}, TailPiece{"it's \"$HOME\" *", TailPiece::Kind::literal},
+                     TailPiece{"$HOME"}};
     ArgVector built = build_arguments("fyndex", tail, environment, dirs);
     EXPECT_EQ(built.strings, (Words{"fyndex", "-e", "it's \"$HOME\" *", "h"}));
 }
