@@ -1,149 +1,17 @@
 // The built tamvedit in a real terminal: tmux at 80 x 25 on its own socket, in a temporary
 // directory. Creates the schedule, adds a job through the form, moves, deletes and saves.
+#include "tmux_editor.hpp"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run_output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-bool tmux_available() { return std::system("tmux -V >/dev/null 2>&1 </dev/null") == 0; }
-
-// The characters of a captured UTF-8 line from column col on, count of them (cells are one
-// column wide: the editor shows only code page 437 characters).
-std::string columns(const std::string& line, int col, int count) {
-    std::string out;
-    int column = -1;
-    for (unsigned char c : line) {
-        if ((c & 0xC0) != 0x80) ++column;
-        if (column >= col + count) break;
-        if (column >= col) out.push_back(static_cast<char>(c));
-    }
-    return out;
-}
-
-class TmuxEditor {
-public:
-    // `environment`: assignments put before the program (as "TERM=vt100 ").
-    TmuxEditor(const std::string& dir, const std::string& program, const std::string& environment = "")
-        : socket_("tamvedit-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_)) {
-        std::string command = "cd '" + dir + "' && " + environment + "'" + program + "'; echo EXIT=\\$?; exec sleep 600";
-        std::string line = tmux() + " -f /dev/null new-session -d -x 80 -y 25 \"" + command +
-                           "\" </dev/null >/dev/null 2>&1";
-        started_ = std::system(line.c_str()) == 0;
-    }
-    ~TmuxEditor() {
-        std::system((tmux() + " kill-server >/dev/null 2>&1 </dev/null").c_str());
-        std::filesystem::remove(socket_path());
-    }
-
-    bool started() const { return started_; }
-    void keys(const std::string& keys) {
-        std::system((tmux() + " send-keys " + keys + " </dev/null").c_str());
-    }
-    void literal(const std::string& text) {
-        std::system((tmux() + " send-keys -l '" + text + "' </dev/null").c_str());
-    }
-    // Pastes text as a terminal does: between bracketed-paste marks when the program asked for
-    // them.
-    void paste(const std::string& text, const std::string& scratch_file) {
-        std::ofstream(scratch_file, std::ios::binary) << text;
-        std::system((tmux() + " load-buffer -b pasted '" + scratch_file + "' </dev/null").c_str());
-        std::system((tmux() + " paste-buffer -p -d -b pasted </dev/null").c_str());
-    }
-    // The screen's rows; with `attributes`, with the escape sequences of their attributes.
-    std::vector<std::string> capture(bool attributes = false) {
-        std::vector<std::string> lines;
-        std::istringstream in(run_output(tmux() + (attributes ? " capture-pane -e -p" : " capture-pane -p") +
-                                         " </dev/null 2>/dev/null"));
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        lines.resize(25);
-        return lines;
-    }
-    // Polls the screen until text stands at (row, col), or gives up after ten seconds.
-    std::vector<std::string> wait_at(int row, int col, const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        std::vector<std::string> screen;
-        do {
-            screen = capture();
-            if (columns(screen[static_cast<std::size_t>(row)], col, static_cast<int>(text.size())) == text)
-                return screen;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        } while (std::chrono::steady_clock::now() < deadline);
-        ADD_FAILURE() << "not shown at (" << row << ", " << col << "): " << text << "\nscreen:\n" << dump(screen);
-        return screen;
-    }
-    // Polls until some row contains text.
-    std::vector<std::string> wait_for(const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        std::vector<std::string> screen;
-        do {
-            screen = capture();
-            for (const std::string& l : screen)
-                if (l.find(text) != std::string::npos) return screen;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        } while (std::chrono::steady_clock::now() < deadline);
-        ADD_FAILURE() << "never shown: " << text << "\nscreen:\n" << dump(screen);
-        return screen;
-    }
-    // Leaves from the job list, answering No to "Save changes?" (asked once a form was opened).
-    void leave_without_saving() {
-        keys("Escape");
-        wait_for("Ok to exit?  N");
-        keys("y Enter");
-        wait_for("Save changes?  Y");
-        keys("n Enter");
-        wait_for("EXIT=0");
-    }
-    static std::string dump(const std::vector<std::string>& screen) {
-        std::string out;
-        for (const std::string& l : screen) out += l + "\n";
-        return out;
-    }
-
-private:
-    // A socket path of the test's own, removed afterwards (a named server leaves its file behind).
-    std::string socket_path() const { return (std::filesystem::temp_directory_path() / socket_).string(); }
-    std::string tmux() const { return "tmux -S " + socket_path(); }
-    static inline int sessions_ = 0;
-    std::string socket_;
-    bool started_ = false;
-};
-
-// A new temporary directory, holding TAMVIK.SCH with `schedule` when that is not empty.
-std::string directory_with(const std::string& schedule) {
-    char name[] = "/tmp/tamvedit-e2e-XXXXXX";
-    if (mkdtemp(name) == nullptr) return "";
-    if (!schedule.empty()) std::ofstream(std::string(name) + "/TAMVIK.SCH", std::ios::binary) << schedule;
-    return name;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using namespace tamvedit_e2e;
 
 TEST(TamveditE2e, CreateAddMoveDeleteAndSaveInATerminal) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -17,6 +18,8 @@
 
 #include "cp437.hpp"
 #include "key_decoder.hpp"
+#include "size_message.hpp"
+#include "terminal_colours.hpp"
 
 // Included last: curses defines KEY_* macros that clash with the toolkit's key codes, which this
 // file therefore does not use.
@@ -118,12 +121,6 @@ bool terminal_size(int* rows, int* cols) {
     return true;
 }
 
-std::string size_message(int rows, int cols) {
-    return "The terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
-           "; tamvedit needs at least " + std::to_string(SCREEN_COLS) + " x " +
-           std::to_string(SCREEN_ROWS) + ".";
-}
-
 // Makes the C library's character type UTF-8, which ncursesw needs to draw the PC's frame
 // characters; the terminal is taken to be a UTF-8 terminal.
 void use_utf8_locale() {
@@ -131,14 +128,11 @@ void use_utf8_locale() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-constexpr std::array<short, 8> kCursesColour{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
 }  // namespace
 
 struct Terminal::State {
     SCREEN* screen = nullptr;
-    int colours = 0;  // 16, 8 or 0 (monochrome)
+    ColourScheme scheme = ColourScheme::MONOCHROME;
     ScreenImage shown;
     bool shown_valid = false;
     bool too_small = false;
@@ -159,45 +153,39 @@ struct Terminal::State {
 
 void Terminal::State::setup_colours() {
     if (!has_colors() || start_color() == ERR) return;
-    if (COLORS >= 16 && COLOR_PAIRS > 128) {
-        colours = 16;
-        for (short bg = 0; bg < 8; ++bg)
-            for (short fg = 0; fg < 16; ++fg)
-                init_pair(static_cast<short>(1 + bg * 16 + fg),
-                          static_cast<short>(kCursesColour[static_cast<std::size_t>(fg & 7)] + (fg & 8)),
-                          kCursesColour[static_cast<std::size_t>(bg)]);
-    } else if (COLOR_PAIRS > 64) {
-        colours = 8;
-        for (short bg = 0; bg < 8; ++bg)
-            for (short fg = 0; fg < 8; ++fg)
-                init_pair(static_cast<short>(1 + bg * 8 + fg), kCursesColour[static_cast<std::size_t>(fg)],
-                          kCursesColour[static_cast<std::size_t>(bg)]);
+    const ColourScheme wanted = choose_colour_scheme(COLORS, COLOR_PAIRS);
+    if (wanted == ColourScheme::MONOCHROME || assume_default_colors(COLOR_WHITE, COLOR_BLACK) == ERR) return;
+    for (short pair = 1; pair < pairs_used(wanted); ++pair) {
+        int fg = 0, bg = 0;
+        pair_colours(wanted, pair, &fg, &bg);
+        if (init_pair(pair, curses_colour(fg), curses_colour(bg)) == ERR) return;
     }
+    scheme = wanted;
 }
 
 attr_t Terminal::State::attributes_of(std::uint8_t attr, short* pair) const {
-    int fg = attr & 0x0F;
-    int bg = (attr >> 4) & 0x07;
-    attr_t extra = (attr & 0x80) != 0 ? A_BLINK : A_NORMAL;
-    if (colours == 16) {
-        *pair = static_cast<short>(1 + bg * 16 + fg);
-        return extra;
-    }
-    if (colours == 8) {
-        *pair = static_cast<short>(1 + bg * 8 + (fg & 7));
-        return extra | ((fg & 8) != 0 ? A_BOLD : A_NORMAL);
-    }
-    // Without colours: the dark backgrounds (black, blue) are normal video, light grey is
-    // reverse video, and the other colours (the field being edited, message boxes) reverse and
-    // underlined, so that each stays apart from what is around it.
-    *pair = 0;
-    if (bg >= 2) extra |= A_REVERSE;
-    if (bg >= 2 && bg != 7) extra |= A_UNDERLINE;
-    return extra | ((fg & 8) != 0 ? A_BOLD : A_NORMAL);
+    const CellLook look = look_of(scheme, attr);
+    *pair = look.pair;
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.blink) attrs |= A_BLINK;
+    if (look.reverse) attrs |= A_REVERSE;
+    if (look.underline) attrs |= A_UNDERLINE;
+    return attrs;
 }
 
+// The screen's last cell, when blank, goes out as a no-break space (code page 437's 255, which
+// looks the same): curses erases trailing blanks with the current background instead of writing
+// them, and not every terminal that claims to fill an erase with it does, so the status row's
+// last cell kept the terminal's own colours. A character there curses writes without scrolling.
+namespace {
+std::uint8_t shown_character(int row, int col, std::uint8_t ch) {
+    return row == SCREEN_ROWS - 1 && col == SCREEN_COLS - 1 && ch == ' ' ? 0xFF : ch;
+}
+}  // namespace
+
 void Terminal::State::draw_cell(int row, int col, const Cell& cell) {
-    wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+    wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(shown_character(row, col, cell.ch))), L'\0'};
     short pair = 0;
     attr_t attrs = attributes_of(cell.attr, &pair);
     cchar_t out;
@@ -217,9 +205,12 @@ void Terminal::State::show(const ScreenImage& image, int cursor_row, int cursor_
 }
 
 void Terminal::State::show_too_small(int rows, int cols) {
+    attrset(A_NORMAL);
     erase();
-    mvaddstr(0, 0, size_message(rows, cols).c_str());
-    mvaddstr(1, 0, "Please enlarge the window.");
+    // (term.h makes `lines` a name of its own.)
+    const std::vector<std::string> message = size_message_lines(rows, cols);
+    for (std::size_t i = 0; i < message.size(); ++i) mvaddstr(static_cast<int>(i), 0, message[i].c_str());
+    move(0, 0);
     refresh();
     shown_valid = false;
 }
