@@ -123,6 +123,12 @@ void remove(Editor& editor) {
 KeyOutcome leave(Editor& editor) {
     if (!ask_yes_no("Ok to exit?", false)) return KeyOutcome::STAY;
     if (ask_yes_no("Save changes?", true)) {
+        // Another program (a second editor, a text editor) may have written the file since it
+        // was read; its work is overwritten only when the user says so. No keeps the jobs here,
+        // to be saved on a later Esc or left unsaved.
+        if (changed_since_loaded(editor) &&
+            !ask_yes_no("TAMVIK.SCH was changed by another program.  Overwrite it?", false))
+            return KeyOutcome::STAY;
         // A failed save keeps the jobs and returns to the list, so nothing typed is lost.
         if (!save_schedule(editor)) return KeyOutcome::STAY;
         show_message("Changes Saved.  Hit any key to exit.");
@@ -134,15 +140,18 @@ KeyOutcome leave(Editor& editor) {
 
 StartResult open_or_create_schedule(Editor& editor) {
     JobList& jobs = editor.jobs;
+    // A symbolic link to nothing counts as a missing file; it keeps its name, so that the save
+    // creates the file it names.
     std::optional<std::string> found = find_schedule_file(editor.dir);
-    if (found) {
-        editor.file_name = *found;
+    if (found) editor.file_name = *found;
+    if (found && schedule_file_present(schedule_path(editor))) {
         std::string text;
-        if (!read_schedule_file(editor.dir + "/" + editor.file_name, text)) {
+        if (!read_schedule_file(schedule_path(editor), text)) {
             alert("ERROR!  Unable to open the file TAMVIK.SCH.");
             return StartResult::UNREADABLE;
         }
         load_schedule_text(text, jobs);
+        editor.loaded_text = std::move(text);
         return StartResult::READY;
     }
     if (!ask_yes_no("Unable to find the TAMVIK.SCH file.  Create a new one?", false))
@@ -154,8 +163,19 @@ StartResult open_or_create_schedule(Editor& editor) {
     return StartResult::READY;
 }
 
+std::string schedule_path(const Editor& editor) { return editor.dir + "/" + editor.file_name; }
+
+bool changed_since_loaded(const Editor& editor) {
+    const std::string path = schedule_path(editor);
+    // A file that has gone holds nothing to overwrite.
+    if (!schedule_file_present(path)) return false;
+    std::string text;
+    if (!editor.loaded_text || !read_schedule_file(path, text)) return true;
+    return text != *editor.loaded_text;
+}
+
 bool save_schedule(const Editor& editor) {
-    if (replace_schedule_file(editor.dir + "/" + editor.file_name, schedule_text(editor.jobs)))
+    if (replace_schedule_file(schedule_path(editor), schedule_text(editor.jobs)))
         return true;
     // The message's closing line feed shows as nothing on the console; a blank keeps the box's width.
     alert("Error!  Unable to create TAMVIK.SCH ");

@@ -5,6 +5,7 @@
 #include "job_list.hpp"
 #include "schedule_file.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,7 @@ struct Editor {
     int last_shown = 1;  // number of the job on the last list line
     std::string dir = ".";                  // directory of the schedule file
     std::string file_name = SCHEDULE_NAME;  // its name as found, or the name it is created as
+    std::optional<std::string> loaded_text;  // the file's text as read; none for a new file
 };
 
 enum class StartResult { READY, DECLINED, UNREADABLE };
@@ -33,6 +35,13 @@ enum class StartResult { READY, DECLINED, UNREADABLE };
 // Finds and loads the schedule, or offers to create it with the new-file job. DECLINED: the
 // user answered No (exit status 0); UNREADABLE: the alert was shown (exit status 1).
 StartResult open_or_create_schedule(Editor& editor);
+
+// The schedule file's path: its directory and its name as found or to be created.
+std::string schedule_path(const Editor& editor);
+
+// True when the file now holds a text other than the one read at start (or, for a new file,
+// when one has appeared since): another program has written it. False when it has gone.
+bool changed_since_loaded(const Editor& editor);
 
 // Writes every job to the file, replacing it only once the new content is complete. On failure
 // the user sees the alert and the jobs stay as they are.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace tamvedit {
@@ -448,6 +449,133 @@ TEST_F(TamveditEditor, FailedSaveReturnsToTheListKeepingTheJobs) {
     press(KEY_ESC);
     EXPECT_EQ(last, KeyOutcome::LEAVE);
     EXPECT_EQ(read_file("TAMVIK.SCH"), " 0       *    *   *  No_Days_Chosen    \r\n");
+}
+
+// Another program writes the file between the load and the save: the save asks before it
+// overwrites that program's work, and only then.
+TEST_F(TamveditEditor, SaveAsksWhenAnotherProgramChangedTheFile) {
+    const std::string mine = "1 5 * * Mo A:\\JOB1.BAT\r\n";  // as write_jobs(1) writes it
+    const std::string theirs = "45 3 * * Fr B:\\THEIRS.BAT\r\n";
+    struct {
+        const char* name;
+        bool file_at_start;
+        std::function<void()> other_writer;
+        bool asked;
+    } cases[] = {
+        {"a text editor writes it", true, [&] { write_file("TAMVIK.SCH", theirs); }, true},
+        {"a second editor replaces it", true,
+         [&] {
+             write_file(".other", theirs);
+             fs::rename(dir + "/.other", dir + "/TAMVIK.SCH");
+         },
+         true},
+        {"another program creates it", false, [&] { write_file("TAMVIK.SCH", theirs); },
+         true},
+        {"the same text written again", true, [&] { write_file("TAMVIK.SCH", mine); },
+         false},
+        {"only the line ends changed", true,
+         [&] { write_file("TAMVIK.SCH", mine.substr(0, mine.size() - 2) + "\n"); }, false},
+        {"it was deleted", true, [&] { fs::remove(dir + "/TAMVIK.SCH"); }, false},
+        {"nobody", true, [] {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        Editor run;
+        run.dir = dir;
+        if (c.file_at_start)
+            write_jobs(1);
+        else
+            tc.keys.add({'y', ENTER});  // create
+        ASSERT_EQ(start_editor(run), StartResult::READY);
+        log.entries.clear();
+        c.other_writer();
+        const std::string before = read_file("TAMVIK.SCH");
+        tc.keys.add({'y', ENTER, ENTER});  // exit, save
+        if (c.asked) {
+            tc.keys.add(ENTER);  // No: back to the list
+            EXPECT_EQ(handle_list_key(run, KEY_ESC), KeyOutcome::STAY);
+            EXPECT_EQ(log.entries.back(), "TAMVIK.SCH was changed by another program.  Overwrite it?  N");
+            EXPECT_EQ(read_file("TAMVIK.SCH"), before);
+            EXPECT_EQ(tc.screen().text(24, 1, 10), "Enter-Edit");
+        } else {
+            tc.keys.add(ENTER);  // dismiss "Changes Saved."
+            EXPECT_EQ(handle_list_key(run, KEY_ESC), KeyOutcome::LEAVE);
+            EXPECT_EQ(log.entries.back(), "Changes Saved.  Hit any key to exit.");
+            std::string saved;
+            ASSERT_TRUE(read_schedule_file(dir + "/TAMVIK.SCH", saved));
+            EXPECT_EQ(saved, schedule_text(run.jobs));
+        }
+        EXPECT_EQ(tc.keys.remaining(), 0u);
+    }
+}
+
+// Answered No, the edits stay and the next Esc can save them over the other program's file.
+TEST_F(TamveditEditor, NotOverwritingKeepsTheEditsForALaterSave) {
+    write_jobs(2);
+    start();
+    tc.keys.add({'y', ENTER});
+    press('d');  // job 1 deleted here
+    // A second editor on the same file saves first: it deleted job 2.
+    {
+        Editor second;
+        second.dir = dir;
+        std::string text;
+        ASSERT_TRUE(read_schedule_file(dir + "/TAMVIK.SCH", text));
+        load_schedule_text(text, second.jobs);
+        delete_job(second.jobs.head->next);
+        second.jobs.head->next = nullptr;
+        second.jobs.count = 1;
+        ASSERT_TRUE(save_schedule(second));
+    }
+    const std::string theirs = read_file("TAMVIK.SCH");
+    EXPECT_NE(theirs.find("JOB1.BAT"), std::string::npos);
+    tc.keys.add({'y', ENTER, ENTER, ENTER});  // exit, save, not overwritten
+    press(KEY_ESC);
+    EXPECT_EQ(last, KeyOutcome::STAY);
+    EXPECT_EQ(read_file("TAMVIK.SCH"), theirs);
+    expect_view(1, 1, 1);
+    EXPECT_EQ(editor.jobs.head->executable.substr(0, 11), "A:\\JOB2.BAT");
+    tc.keys.add({'y', ENTER, ENTER, 'y', ENTER, ENTER});  // exit, save, overwrite, dismiss
+    press(KEY_ESC);
+    EXPECT_EQ(last, KeyOutcome::LEAVE);
+    const std::string question = "TAMVIK.SCH was changed by another program.  Overwrite it?  ";
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"Ok to delete item?  N", "Ok to delete item?  Y",
+                                                     "Ok to exit?  N", "Ok to exit?  Y", "Save changes?  Y",
+                                                     question + "N", "Ok to exit?  N", "Ok to exit?  Y",
+                                                     "Save changes?  Y", question + "N", question + "Y",
+                                                     "Changes Saved.  Hit any key to exit."}));
+    EXPECT_EQ(read_file("TAMVIK.SCH"), " 2       5    *   *  Mo              A:\\JOB2.BAT  \r\n");
+}
+
+// A TAMVIK.SCH that is a symbolic link to nothing is a missing file: the create question, and
+// the save creates the file the link names.
+TEST_F(TamveditEditor, LinkToNothingIsAMissingFileAndTheSaveCreatesItsTarget) {
+    fs::create_directory(dir + "/data");
+    fs::create_symlink("data/jobs.sch", dir + "/TAMVIK.SCH");
+    tc.keys.add({'y', ENTER});  // create
+    start();
+    EXPECT_EQ(log.entries.back(), "Unable to find the TAMVIK.SCH file.  Create a new one?  Y");
+    tc.keys.add({'y', ENTER, ENTER, ENTER});  // exit, save, dismiss
+    press(KEY_ESC);
+    EXPECT_EQ(last, KeyOutcome::LEAVE);
+    EXPECT_TRUE(fs::is_symlink(dir + "/TAMVIK.SCH"));
+    EXPECT_EQ(read_file("data/jobs.sch"), " *       *    *   *  No_Days_Chosen    \r\n");
+
+    // Declined, nothing is created; a real file of the name in another case comes first.
+    fs::remove(dir + "/data/jobs.sch");
+    Editor declined;
+    declined.dir = dir;
+    tc.keys.add(ENTER);
+    EXPECT_EQ(start_editor(declined), StartResult::DECLINED);
+    EXPECT_FALSE(fs::exists(dir + "/data/jobs.sch"));
+    write_file("tamvik.sch", "7 8 * * Tu A:X.BAT\r\n");
+    Editor real;
+    real.dir = dir;
+    ASSERT_EQ(start_editor(real), StartResult::READY);
+    EXPECT_EQ(real.file_name, "tamvik.sch");
+    EXPECT_EQ(real.jobs.head->minute, " 7");
 }
 
 TEST_F(TamveditEditor, RunEndsOnAClearedScreen) {

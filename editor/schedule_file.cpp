@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,15 +34,26 @@ std::string directory_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a save must replace: the target of a symbolic link, else path itself.
+// The file a save must replace: path itself, or the file its symbolic links lead to, also when
+// that file does not exist yet (the save creates it, as opening the link for writing would).
+// Empty when the links go round in a loop.
 std::string save_target(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = readlink(target.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= link.size()) return {};
+        link.resize(static_cast<std::size_t>(length));
+        target = link[0] == '/' ? link : directory_of(target) + "/" + link;
+    }
+    return {};
+}
+
+bool leads_to_a_file(const std::string& path) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr) return path;
-    std::string target(real);
-    std::free(real);
-    return target;
+    return stat(path.c_str(), &st) == 0;
 }
 
 // Writes the bytes over the file itself (its name, links and owner stay), as opening it for
@@ -78,18 +90,27 @@ mode_t creation_mode() {
 }  // namespace
 
 std::optional<std::string> find_schedule_file(const std::string& dir) {
-    std::string exact = dir + "/" + SCHEDULE_NAME;
+    std::vector<std::string> names;
     struct stat st {};
-    if (lstat(exact.c_str(), &st) == 0) return std::string(SCHEDULE_NAME);
+    if (lstat((dir + "/" + SCHEDULE_NAME).c_str(), &st) == 0) names.emplace_back(SCHEDULE_NAME);
     DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return std::nullopt;
-    std::vector<std::string> matches;
-    while (dirent* entry = readdir(d))
-        if (equal_ignoring_case(entry->d_name, SCHEDULE_NAME)) matches.emplace_back(entry->d_name);
-    closedir(d);
-    if (matches.empty()) return std::nullopt;
-    return *std::min_element(matches.begin(), matches.end());
+    if (d != nullptr) {
+        std::vector<std::string> matches;
+        while (dirent* entry = readdir(d))
+            if (equal_ignoring_case(entry->d_name, SCHEDULE_NAME) && entry->d_name != std::string(SCHEDULE_NAME))
+                matches.emplace_back(entry->d_name);
+        closedir(d);
+        std::sort(matches.begin(), matches.end());
+        names.insert(names.end(), matches.begin(), matches.end());
+    }
+    if (names.empty()) return std::nullopt;
+    // A name that leads to a file comes before a symbolic link to nothing.
+    for (const std::string& name : names)
+        if (leads_to_a_file(dir + "/" + name)) return name;
+    return names.front();
 }
+
+bool schedule_file_present(const std::string& path) { return leads_to_a_file(path); }
 
 int load_schedule_text(std::string_view text, JobList& list) {
     JobRecord* last = nullptr;
@@ -120,6 +141,7 @@ bool read_schedule_file(const std::string& path, std::string& text) {
 
 bool replace_schedule_file(const std::string& path, std::string_view text) {
     const std::string target = save_target(path);
+    if (target.empty()) return false;
     const std::string bytes = dos::to_dos_text(text);
     struct stat old {};
     const bool exists = stat(target.c_str(), &old) == 0;

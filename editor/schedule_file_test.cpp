@@ -96,6 +96,40 @@ TEST_F(TamveditScheduleFile, ReplaceKeepsModeAndFollowsALink) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A link to nothing is followed as opening it for writing would: the file it names is created,
+// through a chain of links and relative to each link's own directory; the links stay.
+TEST_F(TamveditScheduleFile, ReplaceThroughALinkToNothingCreatesItsTarget) {
+    fs::create_directories(dir + "/a/b");
+    fs::create_symlink("a/step", dir + "/TAMVIK.SCH");
+    fs::create_symlink("b/jobs.sch", dir + "/a/step");
+    EXPECT_FALSE(schedule_file_present(dir + "/TAMVIK.SCH"));
+    ASSERT_TRUE(replace_schedule_file(dir + "/TAMVIK.SCH", "new\n"));
+    EXPECT_EQ(read("a/b/jobs.sch"), "new\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir + "/TAMVIK.SCH"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/a/step"));
+    EXPECT_TRUE(schedule_file_present(dir + "/TAMVIK.SCH"));
+
+    fs::create_symlink(dir + "/a/absolute.sch", dir + "/tamvik.sch");
+    ASSERT_TRUE(replace_schedule_file(dir + "/tamvik.sch", "abs\n"));
+    EXPECT_EQ(read("a/absolute.sch"), "abs\r\n");
+
+    // Links in a loop, or to a directory that does not exist, fail and leave the links alone.
+    fs::create_symlink("loop2", dir + "/loop1");
+    fs::create_symlink("loop1", dir + "/loop2");
+    EXPECT_FALSE(replace_schedule_file(dir + "/loop1", "x\n"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/loop1"));
+    fs::create_symlink("nowhere/x.sch", dir + "/lost");
+    EXPECT_FALSE(replace_schedule_file(dir + "/lost", "x\n"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/lost"));
+}
+
+TEST_F(TamveditScheduleFile, AFileComesBeforeALinkToNothing) {
+    fs::create_symlink("missing.sch", dir + "/TAMVIK.SCH");
+    EXPECT_EQ(find_schedule_file(dir), "TAMVIK.SCH");  // found, as a file to create
+    write("tamvik.SCH", "x\r\n");
+    EXPECT_EQ(find_schedule_file(dir), "tamvik.SCH");
+}
+
 TEST_F(TamveditScheduleFile, NewFileGetsTheUsualCreationMode) {
     mode_t old = umask(022);
     ASSERT_TRUE(replace_schedule_file(dir + "/TAMVIK.SCH", ""));

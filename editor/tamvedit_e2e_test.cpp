@@ -160,6 +160,70 @@ TEST(TamveditE2e, FieldBeingEditedStandsOutWithoutColours) {
     fs::remove_all(dir);
 }
 
+// Two editors on one schedule file: the one that saves second is asked before it overwrites
+// the other's work, and No keeps its edits for a later choice.
+TEST(TamveditE2e, SecondEditorIsAskedBeforeOverwriting) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    const std::string dir = directory_with("30 2 * * Mo A:X.BAT\r\n45 3 * * Tu A:Y.BAT\r\n");
+    ASSERT_FALSE(dir.empty());
+    {
+        TmuxEditor first(dir, TAMVEDIT_PATH);
+        TmuxEditor second(dir, TAMVEDIT_PATH);
+        ASSERT_TRUE(first.started());
+        ASSERT_TRUE(second.started());
+        first.wait_at(11, 1, "->  1     30");
+        second.wait_at(11, 1, "->  1     30");
+        second.keys("d");
+        second.wait_for("Ok to delete item?  N");
+        second.keys("y Enter");
+        second.wait_at(11, 1, "->  1     45");
+        second.keys("Escape");
+        second.wait_for("Ok to exit?  N");
+        second.keys("y Enter Enter");
+        second.wait_for("Changes Saved.");
+        second.keys("Enter");
+        second.wait_for("EXIT=0");
+        const std::string saved_by_second = read_file(dir + "/TAMVIK.SCH");
+        EXPECT_EQ(saved_by_second, "45       3    *   *  Tu              A:Y.BAT  \r\n");
+
+        first.keys("Escape");
+        first.wait_for("Ok to exit?  N");
+        first.keys("y Enter Enter");
+        first.wait_for("TAMVIK.SCH was changed by another program.  Overwrite it?  N");
+        first.keys("Enter");
+        first.wait_at(11, 1, "->  1     30");
+        EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), saved_by_second);
+        first.leave_without_saving();
+        EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), saved_by_second);
+    }
+    fs::remove_all(dir);
+}
+
+// TAMVIK.SCH as a symbolic link to nothing: the editor offers to create it, and the save
+// creates the file the link names.
+TEST(TamveditE2e, LinkToNothingIsCreatedBySaving) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    const std::string dir = directory_with("");
+    ASSERT_FALSE(dir.empty());
+    fs::create_symlink("jobs.sch", dir + "/TAMVIK.SCH");
+    {
+        TmuxEditor tmux(dir, TAMVEDIT_PATH);
+        ASSERT_TRUE(tmux.started());
+        tmux.wait_for("Unable to find the TAMVIK.SCH file.  Create a new one?  N");
+        tmux.keys("y Enter");
+        tmux.wait_at(11, 1, "->  1      *");
+        tmux.keys("Escape");
+        tmux.wait_for("Ok to exit?  N");
+        tmux.keys("y Enter Enter");
+        tmux.wait_for("Changes Saved.");
+        tmux.keys("Enter");
+        tmux.wait_for("EXIT=0");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir + "/TAMVIK.SCH"));
+    EXPECT_EQ(read_file(dir + "/jobs.sch"), " *       *    *   *  No_Days_Chosen    \r\n");
+    fs::remove_all(dir);
+}
+
 TEST(TamveditE2e, StartUpEndsOnNoAndOnAnUnreadableFile) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
     char name[] = "/tmp/tamvedit-e2e-XXXXXX";
