@@ -108,25 +108,49 @@ TEST(TamveditScheduleLine, DocumentedExamplesRoundTripByteForByte) {
     for (const char* line : lines) EXPECT_EQ(format_job_line(parse_job_line(line)), line);
 }
 
-TEST(TamveditScheduleLine, WritesTheDefaultJobsAndSpans) {
+TEST(TamveditScheduleLine, WritesTheDefaultJobs) {
     JobRecord job;
     make_new_file_job(job);
     EXPECT_EQ(format_job_line(job), " *       *    *   *  No_Days_Chosen    ");
     reset_job(job);
     EXPECT_EQ(format_job_line(job), " 0       *    *   *  No_Days_Chosen    ");
+}
 
+// A line as loaded and saved again. What is saved reads back to the same job and is saved the
+// same the next time.
+TEST(TamveditScheduleLine, LoadedAndSavedAgain) {
     struct {
+        const char* name;
         const char* line;
         const char* written;
     } cases[] = {
-        {"0 22-3 * * Mo A:X.BAT", " 0   22-3     *   *  Mo              A:X.BAT  "},
-        {"0 8-9 * * mowe A:X.BAT", " 0    8-9     *   *  MoWe            A:X.BAT  "},
-        {"0 *-5 * * Sa A:X.BAT", " 0       *    *   *  Sa              A:X.BAT  "},
-        {"5i 12i 31 12 SuSa A:X.BAT  a  b ", " 5i     12i  31  12  SuSa            A:X.BAT  a  b"},
+        {"span", "0 22-3 * * Mo A:X.BAT", " 0   22-3     *   *  Mo              A:X.BAT  "},
+        {"short span, days in lower case", "0 8-9 * * mowe A:X.BAT",
+         " 0    8-9     *   *  MoWe            A:X.BAT  "},
+        {"span from every hour is no span", "0 *-5 * * Sa A:X.BAT", " 0       *    *   *  Sa              A:X.BAT  "},
+        {"increments, blanks in the parameters", "5i 12i 31 12 SuSa A:X.BAT  a  b ",
+         " 5i     12i  31  12  SuSa            A:X.BAT  a  b"},
+        // Numbers wider than their two characters keep their last two digits, as a number
+        // written like every other: 100 is 0, 4007 is 7.
+        {"wide numbers", "100 2-105 300 4007 Mo A:X.BAT", " 0    2-5     0   7  Mo              A:X.BAT  "},
+        {"wide minute", "123 7 * * Mo A:X.BAT", "23       7    *   *  Mo              A:X.BAT  "},
+        {"out of range but two digits: kept", "75 99 45 13 Mo A:X.BAT",
+         "75      99   45  13  Mo              A:X.BAT  "},
+        // A span is never incremented (the form switches such an increment off): an "i" on a
+        // span's hour is dropped, before the "-" or after the end hour.
+        {"increment before a span", "0 10i-12 * * Mo A:X.BAT", " 0   10-12    *   *  Mo              A:X.BAT  "},
+        {"increment before a short span", "0 8i-9 * * Mo A:X.BAT", " 0    8-9     *   *  Mo              A:X.BAT  "},
+        {"increment after a span", "0 10-12i * * Mo A:X.BAT", " 0   10-12    *   *  Mo              A:X.BAT  "},
+        {"increment on a span to the same hour", "0 10i-10 * * Mo A:X.BAT",
+         " 0      10i   *   *  Mo              A:X.BAT  "},
+        {"increment on every hour up to an end", "0 *i-7 * * Mo A:X.BAT",
+         " 0       *i   *   *  Mo              A:X.BAT  "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        EXPECT_EQ(format_job_line(parse_job_line(c.line)), c.written);
+        SCOPED_TRACE(c.name);
+        const std::string written = format_job_line(parse_job_line(c.line));
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(format_job_line(parse_job_line(written)), written);
     }
 }
 
