@@ -65,8 +65,8 @@ TEST(TamveditE2e, CreateAddMoveDeleteAndSaveInATerminal) {
         tmux.keys("Up d");
         tmux.wait_for("Ok to delete item?  N");
         tmux.keys("y Enter");
-        screen = tmux.wait_at(11, 1, "->  1     30");
-        EXPECT_EQ(columns(screen[12], 1, 20), "    2               ");
+        screen = tmux.wait_at(12, 1, "    2               ");  // the prompt's box gone too
+        EXPECT_EQ(columns(screen[11], 1, 12), "->  1     30");
 
         tmux.keys("Escape");
         tmux.wait_for("Ok to exit?  N");
@@ -103,8 +103,8 @@ TEST(TamveditE2e, PastedTextIsOnlyTyped) {
         tmux.keys("Escape");
         tmux.wait_for("Discontinue editing current record?");
         tmux.keys("y Enter");
-        auto screen = tmux.wait_at(11, 1, "->  1     30");
-        EXPECT_EQ(columns(screen[12], 1, 20), "    2               ");
+        auto screen = tmux.wait_at(12, 1, "    2               ");  // the prompt's box gone too
+        EXPECT_EQ(columns(screen[11], 1, 12), "->  1     30");
         tmux.leave_without_saving();
     }
     EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), job);
@@ -147,9 +147,7 @@ TEST(TamveditE2e, FieldBeingEditedStandsOutWithoutColours) {
         ASSERT_TRUE(tmux.started());
         tmux.wait_at(11, 1, "->  1     30");
         tmux.keys("Enter");
-        tmux.wait_at(4, 2, "  1");
-        const std::string row = tmux.capture(true)[4];
-        EXPECT_NE(row.find("\x1b[4;7m30"), std::string::npos) << row;  // the minute, being edited
+        const std::string row = tmux.wait_in_row_with_attributes(4, "\x1b[4;7m30");  // the minute, being edited
         EXPECT_NE(row.find("\x1b[7mN"), std::string::npos) << row;     // its increment
         tmux.keys("Escape");
         tmux.wait_for("Discontinue editing current record?");
@@ -191,7 +189,7 @@ TEST(TamveditE2e, SecondEditorIsAskedBeforeOverwriting) {
         first.keys("y Enter Enter");
         first.wait_for("TAMVIK.SCH was changed by another program.  Overwrite it?  N");
         first.keys("Enter");
-        first.wait_at(11, 1, "->  1     30");
+        first.wait_gone("╒");
         EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), saved_by_second);
         first.leave_without_saving();
         EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), saved_by_second);

@@ -65,9 +65,8 @@ TEST_P(TamveditTerminalColours, ScreenInThePcColours) {
         expect_colours(cells, terminal, 12, 5, 7, 1);    // other lines: light grey on blue
         expect_colours(cells, terminal, 24, 1, 0, 3);    // status row: black on cyan
         expect_colours(cells, terminal, 24, 78, 0, 3);
-        // The bottom-right cell too, as a blank.
-        ASSERT_EQ(cells[24].size(), 80u);
-        EXPECT_EQ(cells[24][79].bg, terminal_colour(3));
+        // The bottom-right cell too: its blank goes out as a no-break space.
+        expect_colours(cells, terminal, 24, 79, 0, 3);
         EXPECT_EQ(cells[24][79].ch, "\u00a0");
 
         tmux.keys("Escape");
@@ -76,7 +75,7 @@ TEST_P(TamveditTerminalColours, ScreenInThePcColours) {
         expect_colours(cells, terminal, 13, 33, 15, 4);  // prompt: white on red
         expect_colours(cells, terminal, 13, 46, 0, 7);   // answer: black on light grey
         tmux.keys("Enter");
-        tmux.wait_at(11, 1, "->  1     30");
+        tmux.wait_gone("╒");
         tmux.leave_without_saving();
     }
     EXPECT_EQ(read_file(dir + "/TAMVIK.SCH"), JOB);

@@ -182,6 +182,32 @@ public:
         ADD_FAILURE() << "never shown: " << text << "\nscreen:\n" << dump(screen);
         return screen;
     }
+    // Polls until row `row`, captured with its attributes' escape sequences, contains text;
+    // returns that row.
+    std::string wait_in_row_with_attributes(int row, const std::string& text) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::string shown;
+        do {
+            shown = capture(true)[static_cast<std::size_t>(row)];
+            if (shown.find(text) != std::string::npos) return shown;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ADD_FAILURE() << "row " << row << " never showed " << text << ": " << shown;
+        return shown;
+    }
+    // Polls until no row contains text (a message box's frame, "╒", once it has closed).
+    void wait_gone(const std::string& text) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<std::string> screen;
+        do {
+            screen = capture();
+            bool found = false;
+            for (const std::string& l : screen) found = found || l.find(text) != std::string::npos;
+            if (!found) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ADD_FAILURE() << "still shown: " << text << "\nscreen:\n" << dump(screen);
+    }
     // Leaves from the job list, answering No to "Save changes?" (asked once a form was opened).
     void leave_without_saving() {
         keys("Escape");
