@@ -128,6 +128,15 @@ void use_utf8_locale() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// The screen's last cell, when blank, goes out as a no-break space (code page 437's 255, which
+// looks the same). curses leaves trailing blanks to an erase in the current background, and an
+// erased cell holds no character: terminals differ in what they show and report for it (tmux's
+// capture-pane ends the row before it), so the status row's last cell could keep the terminal's
+// own colours. A character there curses writes itself, without scrolling the screen.
+std::uint8_t shown_character(int row, int col, std::uint8_t ch) {
+    return row == SCREEN_ROWS - 1 && col == SCREEN_COLS - 1 && ch == ' ' ? 0xFF : ch;
+}
+
 }  // namespace
 
 struct Terminal::State {
@@ -173,16 +182,6 @@ attr_t Terminal::State::attributes_of(std::uint8_t attr, short* pair) const {
     if (look.underline) attrs |= A_UNDERLINE;
     return attrs;
 }
-
-// The screen's last cell, when blank, goes out as a no-break space (code page 437's 255, which
-// looks the same): curses erases trailing blanks with the current background instead of writing
-// them, and not every terminal that claims to fill an erase with it does, so the status row's
-// last cell kept the terminal's own colours. A character there curses writes without scrolling.
-namespace {
-std::uint8_t shown_character(int row, int col, std::uint8_t ch) {
-    return row == SCREEN_ROWS - 1 && col == SCREEN_COLS - 1 && ch == ' ' ? 0xFF : ch;
-}
-}  // namespace
 
 void Terminal::State::draw_cell(int row, int col, const Cell& cell) {
     wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(shown_character(row, col, cell.ch))), L'\0'};
