@@ -14,7 +14,7 @@ build=${1:-$root/build/plain}
 runs=${2:-3}
 megabytes=${3:-100}
 zento=$build/completion/ZENTO
-completion_bench=$build/completion/resident/zento_completion_bench
+completion_bench=$build/completion/bench/zento_completion_bench
 work=${ZENTO_BENCH_DIR:-/tmp/zento-bench}
 
 if [[ ! -x $zento ]]; then
