@@ -1,6 +1,7 @@
 // The completion step: read the word, search, then type, list or sound the low tone.
 #include "engine.hpp"
 
+#include "list_layout.hpp"
 #include "name_search.hpp"
 #include "typed_text.hpp"
 
@@ -37,7 +38,10 @@ CompletionResult completion_step(const ScreenSnapshot& screen, DirectorySearch& 
 
     if (settings.beep) speaker.tone(SEVERAL_MATCHES_TONE_HZ, SEVERAL_MATCHES_TONE_MS);
     if (result.word == state.last_completion) {
-        result.listing = "\n" + shown_safely(found.match_list, state.shell_reads_utf8) + "\n\n" + read_cursor_row(screen);
+        result.listing = "\n" +
+                         lay_out_list(shown_safely(found.match_list, state.shell_reads_utf8),
+                                      screen.width) +
+                         "\n\n" + read_cursor_row(screen);
         queue(state, REDRAW_KEYS, result);
         result.outcome = CompletionOutcome::SEVERAL_LISTED;
         return result;

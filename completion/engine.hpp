@@ -36,8 +36,9 @@ struct CompletionResult {
     CompletionOutcome outcome = CompletionOutcome::NO_MATCH;
     std::string word;     // the word read at the cursor, as on the screen
     std::string typed;    // what this step queued ("" when nothing)
-    std::string listing;  // for SEVERAL_LISTED: "\n" list "\n\n" row text; write it as console
-                          // text (each LF as CR LF), then hand out the queue
+    std::string listing;  // for SEVERAL_LISTED: "\n" list "\n\n" row text, the list broken into
+                          // rows at the screen's width; write it as console text (each LF as
+                          // CR LF), then hand out the queue
 };
 
 // One completion step. Reads the word at the cursor, searches its directory through

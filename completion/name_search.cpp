@@ -2,8 +2,8 @@
 #include "name_search.hpp"
 
 #include <algorithm>
+#include <queue>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace zento {
@@ -60,26 +60,31 @@ private:
         return entry_name.size() + (character_count(entry_name) < 8 ? 2 : 1);
     }
 
+    // Keeps the list a prefix of the matches in byte order: a name is kept when it sorts before
+    // every name left out, and the largest kept names give way while the list is too long.
     void keep(std::string_view entry_name) {
-        const std::size_t size = omitted_ > 0 ? 0 : entry_size(entry_name);
-        if (omitted_ > 0 || list_size_ + size > MATCH_LIST_CAPACITY - MORE_MARK_RESERVE) {
+        if (omitted_ > 0 && entry_name >= first_omitted_) {
             ++omitted_;
             return;
         }
-        kept_.emplace_back(arena_.size(), entry_name.size());
-        arena_.append(entry_name);
-        list_size_ += size;
+        kept_.emplace(entry_name);
+        list_size_ += entry_size(entry_name);
+        while (list_size_ > MATCH_LIST_CAPACITY - MORE_MARK_RESERVE) {
+            list_size_ -= entry_size(kept_.top());
+            first_omitted_ = kept_.top();
+            kept_.pop();
+            ++omitted_;
+        }
     }
 
     std::string format_list() {
-        std::vector<std::string_view> names;
+        std::vector<std::string> names;
         names.reserve(kept_.size());
-        for (const auto& [offset, length] : kept_)
-            names.push_back(std::string_view(arena_).substr(offset, length));
-        std::sort(names.begin(), names.end());
+        for (; !kept_.empty(); kept_.pop()) names.push_back(kept_.top());
+        std::reverse(names.begin(), names.end());
         std::string list;
         list.reserve(list_size_ + MORE_MARK_RESERVE);
-        for (const std::string_view entry_name : names) {
+        for (const std::string& entry_name : names) {
             for (const char c : entry_name) {
                 const auto byte = static_cast<unsigned char>(c);
                 list += (byte < 0x20 || byte == 0x7F) ? '?' : c;
@@ -94,8 +99,8 @@ private:
     unsigned long count_ = 0;
     std::string first_;
     std::size_t prefix_length_ = 0;
-    std::string arena_;
-    std::vector<std::pair<std::size_t, std::size_t>> kept_;
+    std::priority_queue<std::string> kept_;  // the largest on top
+    std::string first_omitted_;              // the smallest name left out, once one is
     std::size_t list_size_ = 0;
     unsigned long omitted_ = 0;
 };

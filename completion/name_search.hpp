@@ -13,8 +13,9 @@ namespace zento {
 // the host's longest path.
 inline constexpr std::size_t PATTERN_CAPACITY = 4096;
 
-// Longest match list. Only whole entries are kept; when the next would not fit, the list ends
-// with the mark "...(N more)\t" instead, for which room is always kept.
+// Longest match list. Only whole entries are kept, the first names in byte order whatever the
+// order the directory delivers them in; the list then ends with the mark "...(N more)\t" for the
+// names left out, for which room is always kept.
 inline constexpr std::size_t MATCH_LIST_CAPACITY = 16384;
 
 // What a search found.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zento {
 namespace {
 
@@ -161,6 +163,23 @@ TEST(ZentoSearch, AFullMatchListEndsWithAMark) {
     EXPECT_EQ(r.match_list.substr(r.match_list.size() - mark.size()), mark);
     EXPECT_EQ(r.match_list.size(), kept * 12 + mark.size());
     EXPECT_EQ(r.text_to_type, "ame-10");
+}
+
+// A directory delivers its names in an order of its own (often the newest last, or first): a list
+// cut to its limit still shows the first names in byte order, and the count left out.
+TEST(ZentoSearch, ACutListKeepsTheFirstNamesInByteOrder) {
+    const std::size_t kept = (MATCH_LIST_CAPACITY - 32) / 12;
+    for (const bool reversed : {false, true}) {
+        FakeDirectory fake;
+        for (int i = 0; i < 5000; ++i) fake.names.push_back("name-" + std::to_string(100000 + i));
+        if (reversed) std::reverse(fake.names.begin(), fake.names.end());
+        else std::rotate(fake.names.begin(), fake.names.begin() + 2500, fake.names.end());
+        const SearchResult r = search_names("n", fake);
+        std::string expected;
+        for (std::size_t i = 0; i < kept; ++i) expected += "name-" + std::to_string(100000 + i) + "\t";
+        expected += "...(" + std::to_string(5000 - kept) + " more)\t";
+        EXPECT_EQ(r.match_list, expected) << (reversed ? "reversed" : "rotated");
+    }
 }
 
 TEST(ZentoSearch, LongNamesStopTheListEarly) {
