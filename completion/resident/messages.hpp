@@ -17,6 +17,10 @@ inline constexpr std::string_view MSG_BAD_MASK =
 inline constexpr std::string_view MSG_BAD_SCAN =
     "\nZENTO:  hotkey keymask scancode\n\tinvalid SCANCODE (use integer: 1 to 84)\n";
 
+// A copy started in the background whose group the terminal cannot stop until `fg`.
+inline constexpr std::string_view MSG_NOT_FOREGROUND =
+    "\nZENTO:  not in the terminal's foreground: run ZENTO without &\n";
+
 // Prefix of the host's own failure messages (no terminal, unsafe control directory, ...).
 inline constexpr std::string_view MSG_PREFIX = "\nZENTO:  ";
 

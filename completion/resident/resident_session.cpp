@@ -72,9 +72,9 @@ void ResidentSession::pass_typed(const std::vector<TypedEvent>& events, Relay& r
     relay.to_shell(to_shell);
 }
 
-void ResidentSession::shown(std::string_view bytes) {
-    if (!removed_) model_.feed(bytes);
-}
+// Also after removal: at the end the screen tells whether the terminal was left on the
+// alternate screen.
+void ResidentSession::shown(std::string_view bytes) { model_.feed(bytes); }
 
 RelayClock::time_point ResidentSession::due(const Relay& relay) {
     RelayClock::time_point next = gate_.due(relay.last_activity());

@@ -49,6 +49,8 @@ public:
     std::optional<int> shell_status() const { return shell_status_; }
     bool removed() const { return removed_; }
     const Settings& settings() const { return settings_; }
+    // Whether the session's output has left the terminal on its alternate screen.
+    bool on_alternate_screen() { return model_.on_alternate_screen(); }
 
 private:
     void pass_typed(const std::vector<TypedEvent>& events, Relay& relay);

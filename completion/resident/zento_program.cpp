@@ -7,6 +7,7 @@
 #include "going_resident.hpp"
 #include "messages.hpp"
 #include "status_report.hpp"
+#include "terminal_mode.hpp"
 
 #include <string>
 #include <unistd.h>
@@ -50,22 +51,17 @@ int talk_to_resident(int connection, CommandLine& line) {
     return EXIT_DONE;
 }
 
-// Looks for the resident copy of this process's controlling terminal; -1 when there is none.
-// False when the control directory is not safe to use.
-bool find_resident(int& connection) {
-    connection = -1;
+// Connects to the resident copy of this process's controlling terminal; -1 when there is none.
+// Creates nothing: without its terminal's directory (or where that is not private to this user)
+// no copy can be resident.
+int find_resident() {
     const dev_t terminal = controlling_terminal();
-    if (terminal == 0) return true;
+    if (terminal == 0) return -1;
     const uid_t uid = ::getuid();
-    const std::string base = control_directory(uid);
-    const std::string dir = terminal_directory(base, terminal);
-    std::string error;
-    if (!ensure_private_directory(base, uid, error) || !ensure_private_directory(dir, uid, error)) {
-        to_error(std::string(MSG_PREFIX) + error + "\n");
-        return false;
-    }
-    connection = search_slots(dir, uid, ANSWER_MS).connection;
-    return true;
+    const ControlDirectory base = control_directory(uid);
+    const std::string dir = terminal_directory(base.path, terminal);
+    if (!private_directories_exist(base.root, dir, uid)) return -1;
+    return search_slots(dir, uid, ANSWER_MS).connection;
 }
 
 }  // namespace
@@ -79,8 +75,7 @@ int run_zento(std::span<const std::string_view> words) {
     case CommandOutcome::BAD_SCAN: to_error(MSG_BAD_SCAN); return EXIT_BAD_WORDS;
     }
 
-    int connection = -1;
-    if (!find_resident(connection)) return EXIT_NOT_DONE;
+    const int connection = find_resident();
     if (connection >= 0) return talk_to_resident(connection, line);
 
     if (line.record.request == REQUEST_REMOVE) {
@@ -89,6 +84,10 @@ int run_zento(std::span<const std::string_view> words) {
     }
     if (!::isatty(STDIN_FILENO)) {
         to_error(std::string(MSG_PREFIX) + "standard input is not a terminal\n");
+        return EXIT_NOT_DONE;
+    }
+    if (!wait_for_foreground(STDIN_FILENO)) {
+        to_error(MSG_NOT_FOREGROUND);
         return EXIT_NOT_DONE;
     }
     to_error(MSG_GOING_RESIDENT);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zento {
 namespace {
@@ -88,18 +90,39 @@ std::string slot_name(int slot) {
     return name;
 }
 
-std::string control_directory(uid_t uid) {
-    // The longest slot path below the directory: "/tty-<major>-<minor>/67", the device numbers
-    // at their widest. A runtime directory too long for a socket's address is not used: no slot
+ControlDirectory control_directory(uid_t uid) {
+    // The longest slot path below ZENTO's directory: "/tty-<major>-<minor>/67", the device
+    // numbers at their widest. A directory too long for a socket's address is not used: no slot
     // could be made or reached in it.
-    constexpr std::size_t SLOT_PATH_BELOW = sizeof "/zento/tty-4095-1048575/67";
+    constexpr std::size_t SLOT_PATH_BELOW = sizeof "/tty-4095-1048575/67";
+    const auto fits = [](const std::string& path) {
+        return path.size() + SLOT_PATH_BELOW <= sizeof(sockaddr_un{}.sun_path);
+    };
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && std::strlen(runtime) + SLOT_PATH_BELOW <= sizeof(sockaddr_un{}.sun_path))
-        return std::string(runtime) + "/zento";
-    return "/tmp/zento-" + std::to_string(uid);
+    if (runtime && runtime[0] == '/' && fits(std::string(runtime) + "/zento"))
+        return {runtime, std::string(runtime) + "/zento"};
+
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && env[0] == '/') {
+        home = env;
+    } else {
+        passwd entry{}, *found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && found->pw_dir[0] == '/')
+            home = found->pw_dir;
+    }
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0' || std::strchr(host, '/'))
+        std::strcpy(host, "localhost");
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    const std::string path = (home == "/" ? "" : home) + "/.zento/" + host;
+    if (home.empty() || !fits(path)) return {home, ""};
+    return {home, path};
 }
 
 std::string terminal_directory(const std::string& control_dir, dev_t terminal) {
+    if (control_dir.empty()) return "";
     return control_dir + "/tty-" + std::to_string(major(terminal)) + "-" +
            std::to_string(minor(terminal));
 }
@@ -135,6 +158,41 @@ bool ensure_private_directory(const std::string& path, uid_t uid, std::string& e
     return true;
 }
 
+namespace {
+
+// Calls `each` for every directory of `path` below `root`, outermost first; stops at the first
+// false. False when `path` does not lie below `root`.
+template <typename Each>
+bool for_each_below(const std::string& root, const std::string& path, Each each) {
+    const std::string prefix = root == "/" ? "/" : root + "/";
+    if (!path.starts_with(prefix) || path.size() == prefix.size()) return false;
+    for (std::size_t end = path.find('/', prefix.size());; end = path.find('/', end + 1)) {
+        if (!each(path.substr(0, end))) return false;
+        if (end == std::string::npos) return true;
+    }
+}
+
+}  // namespace
+
+bool ensure_private_directories(const std::string& root, const std::string& path, uid_t uid,
+                                std::string& error) {
+    if (path.empty()) {
+        error = "no directory for control slots (no home directory, or its name is too long)";
+        return false;
+    }
+    return for_each_below(root, path, [&](const std::string& directory) {
+        return ensure_private_directory(directory, uid, error);
+    });
+}
+
+bool private_directories_exist(const std::string& root, const std::string& path, uid_t uid) {
+    return !path.empty() && for_each_below(root, path, [&](const std::string& directory) {
+        struct stat st {};
+        return ::lstat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+               (st.st_mode & 077) == 0;
+    });
+}
+
 bool peer_allowed(uid_t peer, uid_t own) { return peer == own; }
 
 std::optional<uid_t> peer_user(int socket_fd) {
@@ -154,6 +212,11 @@ int lock_terminal_directory(const std::string& terminal_dir) {
             ::close(fd);
             return -1;
         }
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) {  // removed with its directory meanwhile
+        ::close(fd);
+        return -1;
     }
     return fd;
 }
@@ -201,6 +264,18 @@ int listen_on_slot(const std::string& terminal_dir, int slot) {
 void give_up_slot(const std::string& terminal_dir, int slot, int listener) {
     ::unlink(slot_path(terminal_dir, slot).c_str());
     if (listener >= 0) ::close(listener);
+
+    const int lock = lock_terminal_directory(terminal_dir);
+    if (lock < 0) return;
+    // Another copy's slot keeps the directory (a live copy is not disturbed by a connection to
+    // tell it from a stale socket); so does anything else in it, since rmdir then fails.
+    bool slot_left = false;
+    for (int other = 0; other < SLOT_COUNT; ++other) {
+        struct stat st {};
+        if (::lstat(slot_path(terminal_dir, other).c_str(), &st) == 0) slot_left = true;
+    }
+    if (!slot_left && ::unlink((terminal_dir + "/lock").c_str()) == 0) ::rmdir(terminal_dir.c_str());
+    ::close(lock);
 }
 
 bool exchange_record(int connection, ControlRecord& record, std::uint16_t& result, int answer_ms) {

@@ -20,11 +20,20 @@ std::string slot_name(int slot);
 // The five characters a resident copy answers with.
 inline constexpr std::string_view SIGNATURE = "ZENTO";
 
-// The user's private directory of control slots: $XDG_RUNTIME_DIR/zento when that is set to an
-// absolute path short enough for the slots' socket addresses, else /tmp/zento-<uid>.
-std::string control_directory(uid_t uid);
+// The user's private directory of control slots, and the user's own directory it lies in.
+struct ControlDirectory {
+    std::string root;  // $XDG_RUNTIME_DIR, or the home directory
+    std::string path;  // "<root>/zento", or "<home>/.zento/<host name>"; empty when there is none
+};
 
-// The sub-directory for one controlling terminal ("tty-<major>-<minor>").
+// $XDG_RUNTIME_DIR/zento when that is set to an absolute path short enough for the slots'
+// socket addresses; else .zento/<host name> in the home directory ($HOME when absolute, else
+// the user's entry in the password database), the host's name because a home directory may be
+// shared between machines. Never a name in a directory that other users can write to.
+ControlDirectory control_directory(uid_t uid);
+
+// The sub-directory for one controlling terminal ("tty-<major>-<minor>"); empty without a
+// control directory.
 std::string terminal_directory(const std::string& control_dir, dev_t terminal);
 
 // The device number of this process's controlling terminal, or 0 when it has none.
@@ -34,6 +43,15 @@ dev_t controlling_terminal();
 // owned by `uid` and closed to everybody else. False with `error` set otherwise.
 bool ensure_private_directory(const std::string& path, uid_t uid, std::string& error);
 
+// Creates every missing directory of `path` below `root` (mode 0700) and checks each as
+// ensure_private_directory does. False with `error` set otherwise.
+bool ensure_private_directories(const std::string& root, const std::string& path, uid_t uid,
+                                std::string& error);
+
+// True when every directory of `path` below `root` already exists and is private to `uid`;
+// creates nothing.
+bool private_directories_exist(const std::string& root, const std::string& path, uid_t uid);
+
 // Only a peer of the same user may talk to a copy, in either direction.
 bool peer_allowed(uid_t peer, uid_t own);
 
@@ -41,8 +59,9 @@ bool peer_allowed(uid_t peer, uid_t own);
 std::optional<uid_t> peer_user(int socket_fd);
 
 // Takes an advisory lock on the terminal directory, so that two copies starting at once do not
-// take the same slot. Returns the lock's descriptor (-1 when it cannot be had); close it to
-// release.
+// take the same slot, nor one the slot of a directory that another is removing. Returns the
+// lock's descriptor; close it to release. -1 when it cannot be had, or when the directory was
+// removed while this copy waited for it (make it again and retry).
 int lock_terminal_directory(const std::string& terminal_dir);
 
 struct SlotSearch {
@@ -60,7 +79,9 @@ SlotSearch search_slots(const std::string& terminal_dir, uid_t own, int answer_m
 // non-blocking and close-on-exec, or -1.
 int listen_on_slot(const std::string& terminal_dir, int slot);
 
-// Gives the slot up: closes the listener and removes its socket.
+// Gives the slot up: closes the listener and removes its socket. The sockets of copies that
+// ended without giving theirs up (no listener) go too, and when no slot is left the terminal
+// directory is removed with its lock file.
 void give_up_slot(const std::string& terminal_dir, int slot, int listener);
 
 // The running copy's side: sends the record and reads the result word and the record back.

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -254,28 +256,120 @@ TEST_F(ZentoResidentSlots, DirectoryMustBePrivateAndOwned) {
     EXPECT_FALSE(ensure_private_directory(link, ::getuid(), error));
 }
 
+// Sets an environment variable for the scope (unset for nullptr), then puts it back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* was = std::getenv(name)) saved_ = was;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { saved_ ? ::setenv(name_, saved_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+std::string host_name() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return host;
+}
+
 TEST(ZentoResidentSlotNames, NamesAndPlaces) {
     EXPECT_EQ(slot_name(0), "60");
     EXPECT_EQ(slot_name(7), "67");
     EXPECT_EQ(terminal_directory("/d", makedev(136, 5)), "/d/tty-136-5");
-    const char* was = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = was ? was : "";
-    ::setenv("XDG_RUNTIME_DIR", "/run/user/7", 1);
-    EXPECT_EQ(control_directory(7), "/run/user/7/zento");
-    ::setenv("XDG_RUNTIME_DIR", "relative", 1);
-    EXPECT_EQ(control_directory(7), "/tmp/zento-7");
+    EXPECT_EQ(terminal_directory("", makedev(136, 5)), "");
+    const ScopedVariable home("HOME", "/home/u");
+    const std::string in_home = "/home/u/.zento/" + host_name();
     // A directory whose slots' addresses would not fit in a socket address is passed over;
     // the longest that fits still holds a slot for the widest terminal device number.
-    const std::string fits = "/" + std::string(sizeof(sockaddr_un{}.sun_path) - sizeof "/zento/tty-4095-1048575/67" - 1, 'd');
-    ::setenv("XDG_RUNTIME_DIR", fits.c_str(), 1);
-    EXPECT_EQ(control_directory(7), fits + "/zento");
-    const std::string widest = terminal_directory(control_directory(7), makedev(4095, 1048575)) + "/" + slot_name(7);
-    EXPECT_LT(widest.size(), sizeof(sockaddr_un{}.sun_path));
-    ::setenv("XDG_RUNTIME_DIR", (fits + "d").c_str(), 1);
-    EXPECT_EQ(control_directory(7), "/tmp/zento-7");
-    ::unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(control_directory(7), "/tmp/zento-7");
-    if (was) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    const std::string fits =
+        "/" + std::string(sizeof(sockaddr_un{}.sun_path) - sizeof "/zento/tty-4095-1048575/67" - 1, 'd');
+    struct Case {
+        const char* runtime;
+        std::string root, path;
+    };
+    const Case cases[] = {
+        {"/run/user/7", "/run/user/7", "/run/user/7/zento"},
+        {"relative", "/home/u", in_home},
+        {fits.c_str(), fits, fits + "/zento"},
+        {(fits + "d").c_str(), "/home/u", in_home},
+        {nullptr, "/home/u", in_home},
+    };
+    for (const Case& c : cases) {
+        const ScopedVariable runtime("XDG_RUNTIME_DIR", c.runtime);
+        const ControlDirectory found = control_directory(7);
+        EXPECT_EQ(found.root, c.root) << (c.runtime ? c.runtime : "unset");
+        EXPECT_EQ(found.path, c.path) << (c.runtime ? c.runtime : "unset");
+        const std::string widest =
+            terminal_directory(found.path, makedev(4095, 1048575)) + "/" + slot_name(7);
+        EXPECT_LT(widest.size(), sizeof(sockaddr_un{}.sun_path));
+    }
+    // Never a shared directory; a home too long for the slots' addresses gives none at all.
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
+    const ScopedVariable long_home("HOME", fits.c_str());
+    EXPECT_EQ(control_directory(7).path, "");
+}
+
+// The directories below the user's own are made private, level by level; a foreign or open one
+// in the way is refused, and a check alone creates nothing.
+TEST_F(ZentoResidentSlots, DirectoriesBelowTheRootAreMadePrivate) {
+    std::string error;
+    const std::string path = base_ + "/home/.zento/host/tty-136-1";
+    ASSERT_EQ(::mkdir((base_ + "/home").c_str(), 0755), 0);  // the root itself may be open
+    EXPECT_FALSE(private_directories_exist(base_ + "/home", path, ::getuid()));
+    EXPECT_FALSE(std::filesystem::exists(base_ + "/home/.zento"));
+    ASSERT_TRUE(ensure_private_directories(base_ + "/home", path, ::getuid(), error)) << error;
+    EXPECT_TRUE(private_directories_exist(base_ + "/home", path, ::getuid()));
+    for (const char* level : {"/home/.zento", "/home/.zento/host", "/home/.zento/host/tty-136-1"}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat((base_ + level).c_str(), &st), 0) << level;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << level;
+    }
+    ASSERT_EQ(::chmod((base_ + "/home/.zento").c_str(), 0777), 0);
+    EXPECT_FALSE(private_directories_exist(base_ + "/home", path, ::getuid()));
+    EXPECT_FALSE(ensure_private_directories(base_ + "/home", path, ::getuid(), error));
+    EXPECT_FALSE(ensure_private_directories(base_ + "/home", "", ::getuid(), error));
+    EXPECT_FALSE(ensure_private_directories(base_ + "/home", "/elsewhere/x", ::getuid(), error));
+}
+
+// The last slot to go takes its terminal's directory and lock file with it; another copy's
+// slot keeps them.
+TEST_F(ZentoResidentSlots, TheLastSlotToGoRemovesTheTerminalDirectory) {
+    const int first = listen_on_slot(dir_, 0);
+    const int second = listen_on_slot(dir_, 1);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    ::close(lock_terminal_directory(dir_));  // the lock file exists, as after a copy started
+    give_up_slot(dir_, 0, first);
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/lock"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/61"));
+    give_up_slot(dir_, 1, second);
+    EXPECT_FALSE(std::filesystem::exists(dir_));
+    // A copy that waited for the lock while the directory went is told to make it again.
+    std::string error;
+    ASSERT_TRUE(ensure_private_directory(dir_, ::getuid(), error)) << error;
+    const int held = lock_terminal_directory(dir_);
+    ASSERT_GE(held, 0);
+    const pid_t waiter = ::fork();
+    if (waiter == 0) ::_exit(lock_terminal_directory(dir_) < 0 ? 0 : 1);
+    // Once the waiter has the lock file open, it waits for the lock (or soon will).
+    const auto has_lock_open = [&] {
+        std::error_code ignored;
+        for (const auto& fd : std::filesystem::directory_iterator(
+                 "/proc/" + std::to_string(waiter) + "/fd", ignored))
+            if (std::filesystem::read_symlink(fd.path(), ignored) == dir_ + "/lock") return true;
+        return false;
+    };
+    for (int tries = 0; tries < 500 && !has_lock_open(); ++tries) ::usleep(10000);
+    ASSERT_EQ(::unlink((dir_ + "/lock").c_str()), 0);
+    ::rmdir(dir_.c_str());
+    ::close(held);
+    int status = -1;
+    ::waitpid(waiter, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -47,15 +47,20 @@ bool catch_signals(int wake[2]) {
 ControlSlot take_control_slot(dev_t terminal) {
     ControlSlot slot;
     const uid_t uid = ::getuid();
-    const std::string base = control_directory(uid);
+    const ControlDirectory base = control_directory(uid);
+    slot.terminal_dir = terminal_directory(base.path, terminal);
     std::string error;
-    slot.terminal_dir = terminal_directory(base, terminal);
-    if (!ensure_private_directory(base, uid, error) ||
-        !ensure_private_directory(slot.terminal_dir, uid, error)) {
-        dos::TextWriter(2).write(std::string(MSG_PREFIX) + error + "\n");
-        return slot;
+    int lock = -1;
+    // The lock is retried while a copy that is ending removes the directory under it.
+    for (int tries = 0; lock < 0 && tries < 5; ++tries) {
+        if (!ensure_private_directories(base.root, slot.terminal_dir, uid, error)) {
+            dos::TextWriter(2).write(std::string(MSG_PREFIX) +
+                                     "no control slot, later runs cannot reach this copy: " +
+                                     error + "\n");
+            return slot;
+        }
+        lock = lock_terminal_directory(slot.terminal_dir);
     }
-    const int lock = lock_terminal_directory(slot.terminal_dir);
     const SlotSearch search = search_slots(slot.terminal_dir, uid, CONTROL_ANSWER_MS);
     if (search.connection >= 0) ::close(search.connection);
     if (search.free_slot >= 0) {
@@ -137,6 +142,8 @@ int go_resident(const Settings& settings, int terminal_fd, std::string& error) {
         relay.run();
         ::close(shell.master);
         status = session.shell_status() ? *session.shell_status() : wait_for_shell(shell.pid);
+        const std::string reset = terminal_reset_sequence(session.on_alternate_screen());
+        dos::write_all(output, reset.data(), reset.size());
     }
     terminal.restore();
     return exit_status_of(status);

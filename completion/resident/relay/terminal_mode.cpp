@@ -2,6 +2,7 @@
 #include "terminal_mode.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -14,7 +15,45 @@ bool set_modes(int fd, const termios& modes) {
     return true;
 }
 
+volatile sig_atomic_t continued = 0;
+
+void note_continued(int) { continued = 1; }
+
 }  // namespace
+
+bool wait_for_foreground(int fd) {
+    struct sigaction on_continue {}, previous {};
+    on_continue.sa_handler = note_continued;
+    sigemptyset(&on_continue.sa_mask);
+    ::sigaction(SIGCONT, &on_continue, &previous);
+    bool held = false;
+    for (;;) {
+        const pid_t foreground = ::tcgetpgrp(fd);
+        if (foreground < 0 && errno == ENOTTY) {
+            held = true;  // not the controlling terminal: there is no foreground to wait for
+            break;
+        }
+        if (foreground == ::getpgrp()) {
+            held = true;
+            break;
+        }
+        if (foreground < 0) break;
+        continued = 0;
+        ::kill(0, SIGTTIN);  // stops the group here until it is continued
+        if (!continued) break;
+    }
+    ::sigaction(SIGCONT, &previous, nullptr);
+    return held;
+}
+
+std::string terminal_reset_sequence(bool alternate_screen) {
+    std::string reset = alternate_screen ? "\033[?1049l" : "";
+    reset += "\033[?1l\033>";                                     // cursor keys, keypad
+    reset += "\033[?2004l";                                        // bracketed paste
+    reset += "\033[?1000l\033[?1002l\033[?1003l\033[?1006l";        // mouse reports
+    reset += "\033[?25h\033[m";                                    // cursor shown, plain pen
+    return reset;
+}
 
 bool TerminalMode::capture(int fd) {
     if (::tcgetattr(fd, &saved_) != 0) return false;

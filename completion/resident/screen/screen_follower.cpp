@@ -70,4 +70,9 @@ ScreenSnapshot ScreenFollower::snapshot() {
     return model_.snapshot();
 }
 
+bool ScreenFollower::on_alternate_screen() {
+    const auto lock = caught_up();
+    return model_.on_alternate_screen();
+}
+
 }  // namespace zento

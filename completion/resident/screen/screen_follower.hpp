@@ -26,6 +26,7 @@ public:
     // After everything queued is in the model.
     void resize(int rows, int columns);
     ScreenSnapshot snapshot();
+    bool on_alternate_screen();
 
 private:
     void follow();

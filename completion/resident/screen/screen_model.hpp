@@ -58,6 +58,8 @@ public:
     void move(int dest_row, int dest_column, int src_row, int src_column, int rows, int columns);
     void erase(int top, int bottom, int left, int right, bool selective);
     void alternate(bool on) { grid_ = on ? &alternate_ : &primary_; }
+    // Whether the output has left the terminal on its alternate screen.
+    bool on_alternate_screen() const { return grid_ == &alternate_; }
     void resized(int rows, int columns, int& cursor_delta_rows);
 
 private:

@@ -1,0 +1,192 @@
+// ZENTO's session in a real terminal as users meet it: started with &, ended every way, its
+// control slots without a runtime directory.
+#include "tmux_pane_test_util.hpp"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace zento::testing;
+namespace fs = std::filesystem;
+
+const char* const SETS_EVERY_MODE =
+    R"(printf '\033[?1049h\033[?1h\033=\033[?2004h\033[?1000h'; )";
+
+bool has_bash() { return !run("command -v bash").empty(); }
+
+// The pid written on the pane as "pid N".
+pid_t pid_on(const std::string& pane) {
+    const auto at = pane.rfind("pid ");
+    return at == std::string::npos ? -1 : std::atoi(pane.c_str() + at + 4);
+}
+
+char process_state(pid_t pid) {
+    std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat_file, line);
+    const auto end_of_name = line.rfind(')');
+    return end_of_name == std::string::npos || end_of_name + 2 >= line.size() ? '?'
+                                                                              : line[end_of_name + 2];
+}
+
+// `ZENTO &` stops until `fg` instead of taking the modes the shell's line editor set; brought
+// back, the session echoes and completes. With bash (readline: -icanon -echo) and with sh.
+TEST_F(ZentoResidentE2E, StartedWithAmpersandWaitsForFg) {
+    for (const std::string shell : {"/bin/sh -i", "bash --norc --noprofile -i"}) {
+        if (shell.starts_with("bash") && !has_bash()) continue;
+        SCOPED_TRACE(shell);
+        start("PS1='> ' " + shell);
+        ASSERT_TRUE(wait_for_line(">")) << pane();
+        type("ZENTO & echo pid $!");
+        keys("Enter");
+        ASSERT_TRUE(wait_for_text("\npid ")) << pane();
+        const pid_t zento = pid_on(pane());
+        ASSERT_GT(zento, 0) << pane();
+        ASSERT_TRUE(wait_for([&](const std::string&) { return process_state(zento) == 'T'; }))
+            << pane();
+        EXPECT_EQ(pane().find("GOING RESIDENT"), std::string::npos) << pane();
+        type("fg");
+        keys("Enter");
+        ASSERT_TRUE(wait_for_text("Hotkey is Ctrl SpaceBar\n")) << pane();
+        type("cat autoe");
+        ASSERT_TRUE(wait_for_line_ending("cat autoe")) << pane();  // echoed
+        keys("C-Space");
+        ASSERT_TRUE(wait_for_line_ending("cat autoexec.bat")) << pane();
+        keys("Enter");
+        ASSERT_TRUE(wait_for_text("cat autoexec.bat\nx\n")) << pane();  // a line, read whole
+        new_server();
+    }
+}
+
+// A background copy that cannot be stopped (SIGTTIN ignored) refuses, and leaves the terminal's
+// modes as they were.
+TEST_F(ZentoResidentE2E, ABackgroundCopyThatCannotWaitRefuses) {
+    start("PS1='> ' /bin/sh -i");
+    ASSERT_TRUE(wait_for_line(">")) << pane();
+    type("trap '' TTIN; s=$(stty -g); ZENTO & wait $!; echo status $?; "
+         "[ \"$(stty -g)\" = \"$s\" ] && echo MODES-SAME");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("ZENTO:  not in the terminal's foreground: run ZENTO without &\n"
+                              "status 1\nMODES-SAME"))
+        << pane();
+}
+
+// Every way the session ends leaves the terminal as it was found, whatever a program inside
+// switched on: modes, the normal screen, normal cursor keys and keypad, no mouse reports, no
+// bracketed paste.
+TEST_F(ZentoResidentE2E, EveryEndLeavesTheTerminalAsFound) {
+    struct Case {
+        const char* end;
+        const char* shell;
+        const char* inside;  // typed in the session
+        int signal;          // sent to ZENTO afterwards, 0 for none
+    };
+    const std::string modes_then_exit = std::string(SETS_EVERY_MODE) + "exit";
+    const std::string modes_then_wait = std::string(SETS_EVERY_MODE) + "sleep 600";
+    const Case cases[] = {
+        {"the shell exits", "/bin/sh", modes_then_exit.c_str(), 0},
+        {"quit, then the shell exits", "/bin/sh", "ZENTO quit", 0},
+        {"SIGTERM", "/bin/sh", modes_then_wait.c_str(), SIGTERM},
+        {"SIGHUP", "/bin/sh", modes_then_wait.c_str(), SIGHUP},
+        {"SIGINT", "/bin/sh", modes_then_wait.c_str(), SIGINT},
+        {"SIGTERM at bash's prompt", "/bin/bash", "", SIGTERM},
+    };
+    std::ofstream(dir_ / "ends.sh") << "s=$(stty -g)\n"
+                                       "PS1='$ ' ZENTO\n"
+                                       "echo ZENTO-ENDED\n"
+                                       "[ \"$(stty -g)\" = \"$s\" ] && echo MODES-SAME\n"
+                                       "exec cat -v\n";
+    for (const Case& c : cases) {
+        if (std::string(c.shell) == "/bin/bash" && !has_bash()) continue;
+        SCOPED_TRACE(c.end);
+        start(std::string("SHELL=") + c.shell + " sh ./ends.sh");
+        ASSERT_TRUE(wait_for_text("Hotkey is Ctrl SpaceBar\n")) << pane();
+        type("echo pid $PPID");  // the shell's parent is the resident copy
+        keys("Enter");
+        ASSERT_TRUE(wait_for_text("\npid ")) << pane();
+        const pid_t zento = pid_on(pane());
+        if (std::string(c.inside) == "ZENTO quit") {
+            type("ZENTO quit");
+            keys("Enter");
+            ASSERT_TRUE(wait_for_text("uninstalled")) << pane();
+            type(modes_then_exit);
+        } else {
+            type(c.inside);
+        }
+        keys("Enter");
+        if (c.signal != 0) {
+            if (*c.inside) {
+                ASSERT_TRUE(wait_for([&](const std::string&) {
+                    return display("#{alternate_on}") == "1";
+                }));
+            }
+            ASSERT_EQ(::kill(zento, c.signal), 0);
+        }
+        ASSERT_TRUE(wait_for_text("ZENTO-ENDED\nMODES-SAME\n")) << pane();
+        EXPECT_EQ(display("#{alternate_on} #{keypad_cursor_flag} #{keypad_flag} "
+                          "#{mouse_any_flag} #{cursor_flag}"),
+                  "0 0 0 0 1");
+        // A paste arrives without the bracketed-paste marks: cat -v would show them.
+        run(tmux_ + "set-buffer pasted-text");
+        run(tmux_ + "paste-buffer -p");
+        keys("Enter");
+        ASSERT_TRUE(wait_for_text("pasted-text\npasted-text\n")) << pane();
+        EXPECT_EQ(pane().find("200~"), std::string::npos) << pane();
+        new_server();
+    }
+}
+
+// Without XDG_RUNTIME_DIR the control slots live in the home directory: a foreign entry at the
+// old shared name in /tmp is no obstacle, and the terminal's directory goes with its last slot.
+// Where the directory cannot be used, `quit` reports NOT INSTALLED.
+TEST_F(ZentoResidentE2E, ControlSlotsInTheHomeDirectory) {
+    const std::string shared = "/tmp/zento-" + std::to_string(::getuid());
+    bool made_shared = false;
+    if (!fs::exists(shared)) {
+        ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+        ::chmod(shared.c_str(), 0777);
+        if (::getuid() == 0) ::chown(shared.c_str(), 65534, 65534);  // another user's
+        made_shared = true;
+    }
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const fs::path slots = dir_ / ".zento" / host;
+
+    start("env -u XDG_RUNTIME_DIR PS1='$ ' ZENTO; echo ZENTO-ENDED $?; sleep 600");
+    const bool went_resident = wait_for_text("Hotkey is Ctrl SpaceBar\n$");
+    if (made_shared) ::rmdir(shared.c_str());
+    ASSERT_TRUE(went_resident) << pane();
+    type("ZENTO");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("ZENTO:  RESIDENT")) << pane();
+    std::size_t terminals = 0;
+    for (const auto& entry : fs::directory_iterator(slots)) {
+        ++terminals;
+        EXPECT_TRUE(fs::is_socket(entry.path() / "60")) << entry.path();
+    }
+    EXPECT_EQ(terminals, 1u);
+    type("ZENTO quit");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("ZENTO:  uninstalled\n$")) << pane();
+    EXPECT_TRUE(fs::is_empty(slots));
+
+    ::chmod((dir_ / ".zento").c_str(), 0755);  // no longer private: not to be used
+    type("ZENTO quit");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("ZENTO:  NOT INSTALLED\n")) << pane();
+    EXPECT_EQ(pane().find("private"), std::string::npos) << pane();
+    // Going resident still works, without a control slot, and says so.
+    type("ZENTO");
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("no control slot, later runs cannot reach this copy")) << pane();
+    type("cat autoe");
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line_ending("cat autoexec.bat")) << pane();
+}
+
+}  // namespace
