@@ -17,7 +17,8 @@ std::string DirectoryLister::path_of(std::string_view directory) const {
         const std::string_view rest = directory.substr(home_.back() == '/' ? 2 : 1);
         return home_ + std::string(rest);
     }
-    std::string path = base_.empty() ? std::string(".") : base_;
+    if (base_.empty()) return "";
+    std::string path = base_;
     if (!directory.empty()) {
         if (path.back() != '/') path += '/';
         path += directory;
@@ -26,7 +27,8 @@ std::string DirectoryLister::path_of(std::string_view directory) const {
 }
 
 ListingEnd DirectoryLister::list(std::string_view directory, NameSink& sink) {
-    DIR* dir = opendir(path_of(directory).c_str());
+    const std::string path = path_of(directory);
+    DIR* dir = path.empty() ? nullptr : opendir(path.c_str());
     if (dir == nullptr) return ListingEnd::FAILED;
     ListingEnd end = ListingEnd::COMPLETE;
     for (;;) {

@@ -9,7 +9,8 @@ namespace zento {
 
 // Lists directories relative to base_directory (normally the foreground process's current
 // directory, such as "/proc/<pid>/cwd"); absolute directories are used as they are. When a home
-// directory is given, a directory beginning "~/" is taken inside it, as a shell would.
+// directory is given, a directory beginning "~/" is taken inside it, as a shell would. An empty
+// base means that no current directory is known: a relative directory then fails to list.
 class DirectoryLister final : public DirectorySearch {
 public:
     explicit DirectoryLister(std::string base_directory, std::string home_directory = {});

@@ -73,6 +73,9 @@ TEST(ZentoSearch, PathsRelativeAndAbsolute) {
     EXPECT_EQ(search_names("./a/b/ne", lister).text_to_type, "edle.txt");
     EXPECT_EQ(search_names("a/", lister).text_to_type, "");  // ".", "..", "b"
     DirectoryLister elsewhere("/nonexistent-base");
+    DirectoryLister unknown("");  // no current directory known: only absolute words list
+    EXPECT_EQ(search_names("a", unknown).match_count, 0u);
+    EXPECT_EQ(search_names(dir.path() + "/a/b/n", unknown).text_to_type, "eedle.txt");
     EXPECT_EQ(search_names(dir.path() + "/a/b/n", elsewhere).text_to_type, "eedle.txt");
 }
 

@@ -105,7 +105,7 @@ void ResidentSession::timer(Relay& relay) {
 void ResidentSession::run_completion(Relay& relay) {
     const ScreenSnapshot screen = model_.snapshot();
     const char* home = std::getenv("HOME");
-    DirectoryLister directories(foreground_directory(shell_.master, shell_.pid),
+    DirectoryLister directories(foreground_directory(shell_.master, shell_.terminal, shell_.pid),
                                 home ? home : "");
     TerminalBell bell(relay);
     const CompletionResult result =

@@ -189,4 +189,40 @@ TEST_F(ZentoResidentE2E, ControlSlotsInTheHomeDirectory) {
     ASSERT_TRUE(wait_for_line_ending("cat autoexec.bat")) << pane();
 }
 
+// Inside `script` (a program holding a pseudo-terminal of its own) and a second script inside
+// that, the directory searched is the innermost foreground program's, not script's; where a
+// pipeline's leader has exited, a member reading the terminal stands for it.
+TEST_F(ZentoResidentE2E, FollowsNestedTerminalsToTheProgramTypedTo) {
+    if (run("command -v script").empty()) GTEST_SKIP() << "script is not installed";
+    fs::create_directories(dir_ / "inner" / "deeper");
+    std::ofstream(dir_ / "inner" / "nested.txt") << "x\n";
+    std::ofstream(dir_ / "inner" / "deeper" / "deepest.txt") << "x\n";
+    ASSERT_NO_FATAL_FAILURE(start_zento());
+    for (const char* level : {"inner", "deeper"}) {
+        type("script -q /dev/null");
+        keys("Enter");
+        // Typed before script's terminal is up, keys would be echoed by both terminals.
+        ASSERT_TRUE(wait_for([](std::string p) {
+            while (!p.empty() && p.back() == '\n') p.pop_back();
+            return p.ends_with("$ script -q /dev/null\n$");
+        })) << pane();
+        type(std::string("cd ") + level + " && echo in-" + level);
+        keys("Enter");
+        ASSERT_TRUE(wait_for_text(std::string("\nin-") + level + "\n$")) << pane();
+    }
+    type("cat dee");
+    ASSERT_TRUE(wait_for_line("$ cat dee")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("$ cat deepest.txt")) << pane();
+    keys("C-u");
+    type("true | (cd .. && sh -c 'read line </dev/tty; echo \"got $line\"')");
+    keys("Enter");
+    type("nes");
+    ASSERT_TRUE(wait_for_line("nes")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("nested.txt")) << pane();
+    keys("Enter");
+    ASSERT_TRUE(wait_for_text("got nested.txt\n$")) << pane();
+}
+
 }  // namespace
