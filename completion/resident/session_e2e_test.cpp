@@ -225,4 +225,24 @@ TEST_F(ZentoResidentE2E, FollowsNestedTerminalsToTheProgramTypedTo) {
     ASSERT_TRUE(wait_for_text("got nested.txt\n$")) << pane();
 }
 
+// The list on the second press, in a real 80-column terminal: the fifth name, which would start
+// in the last column after the tabs, starts the next row whole.
+TEST_F(ZentoResidentE2E, TheListSplitsNoNameAcrossRows) {
+    const std::string names[] = {"wx" + std::string(18, 'a'), "wx" + std::string(18, 'b'),
+                                 "wx" + std::string(18, 'c'), "wxddddd", "wxeeeeee"};
+    for (const std::string& name : names) std::ofstream(dir_ / name) << "";
+    ASSERT_NO_FATAL_FAILURE(start_zento());
+    type("ls w");
+    ASSERT_TRUE(wait_for_line("$ ls w")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_line("$ ls wx")) << pane();
+    keys("C-Space");
+    ASSERT_TRUE(wait_for_text("\n\n$ ls wx")) << pane();
+    const std::string rows = pane();
+    EXPECT_NE(rows.find("\n" + names[0] + "    " + names[1] + "    " + names[2] + "    " +
+                        names[3] + "\n" + names[4] + "\n"),
+              std::string::npos)
+        << rows;
+}
+
 }  // namespace
