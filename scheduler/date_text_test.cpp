@@ -10,6 +10,7 @@ namespace {
 
 using testing::ScopedTimeZone;
 using testing::utc;
+using testing::HOST_ZONE;
 
 TEST(SorvadDateText, Table) {
     struct Case {
@@ -27,7 +28,7 @@ TEST(SorvadDateText, Table) {
     };
     for (const Case& c : cases) {
         ScopedTimeZone zone(std::string(c.zone));
-        EXPECT_EQ(date_text(c.time), c.text) << c.zone;
+        EXPECT_EQ(date_text(c.time, HOST_ZONE), c.text) << c.zone;
     }
 }
 

@@ -31,11 +31,12 @@ public:
         sleeps.push_back(due_time);
         if (clock_.t < due_time) clock_.t = due_time;
     }
-    void dv_start_application(const std::uint8_t* information, std::size_t length) override {
+    int dv_start_application(const std::uint8_t* information, std::size_t length) override {
         auto record = decode_program_record(information, length);
         started.push_back(record ? record->program : "(not a record)");
         start_times.push_back(clock_.t);
         if (started.size() >= stop_after_) throw StopLoop{};
+        return 0;
     }
     std::vector<std::int64_t> sleeps;
     std::vector<std::string> started;

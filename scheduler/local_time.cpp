@@ -1,17 +1,9 @@
 // Local-time conversion through localtime_r and mktime; TZ is read by the C library.
 #include "local_time.hpp"
 
-#include <cstdlib>
 #include <ctime>
 
 namespace sorvad {
-
-bool use_default_time_zone() {
-    bool set_here = std::getenv("TZ") == nullptr;
-    if (set_here) setenv("TZ", "EST5EDT", 1);
-    tzset();
-    return set_here;
-}
 
 LocalTime to_local(std::int64_t calendar_time) {
     std::time_t t = static_cast<std::time_t>(calendar_time);

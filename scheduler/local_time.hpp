@@ -1,4 +1,5 @@
-// Local time on the host: the C library's conversion under TZ ("EST5EDT" when TZ is unset).
+// Local time on the host: the C library's conversion under TZ, or the system's zone
+// (/etc/localtime) when TZ is unset.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,6 @@ struct LocalMinute {
     int hour = 0;
     int minute = 0;
 };
-
-// Sets TZ to "EST5EDT" when it is unset; returns true when it did so.
-bool use_default_time_zone();
 
 LocalTime to_local(std::int64_t calendar_time);
 

@@ -43,7 +43,7 @@ std::string format_log_record(LogKind kind, const SorvadState& state, std::strin
 
 void write_log(LogKind kind, SorvadState& state, std::string_view command_text, const Clock& clock,
                Console& console) {
-    std::string date = date_text(clock.now());
+    std::string date = date_text(clock.now(), clock);
     if (state.log_path.empty()) return;
     std::string_view bare_date(date.data(), date.size() - 1);
     std::string record = dos::to_dos_text(format_log_record(kind, state, command_text, bare_date));

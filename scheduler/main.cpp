@@ -1,11 +1,11 @@
 // sorvad: the crontab scheduler's entry point on the host.
 #include "console.hpp"
 #include "fatal.hpp"
-#include "local_time.hpp"
 #include "multitasker.hpp"
 #include "startup.hpp"
 
 #include <csignal>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -25,11 +25,12 @@ int main(int argc, char** argv) {
     // task must still end sorvad.
     if (getpid() == 1)
         for (int ending : {SIGTERM, SIGINT, SIGHUP}) std::signal(ending, end_task);
-    // TZ set here for the scheduler's own local time is not handed on to the started programs.
-    bool zone_set_here = use_default_time_zone();
+    // Local time follows TZ, else the system's zone; the started programs get the environment
+    // as it was given.
+    tzset();
     HostConsole console;
     SystemClock clock;
-    HostMultitasker multitasker(zone_set_here ? "TZ" : nullptr);
+    HostMultitasker multitasker;
     try {
         sorvad_main(std::vector<std::string>(argv + 1, argv + argc), Services{console, clock, multitasker});
     } catch (const Fatal& fatal) {

@@ -2,7 +2,6 @@
 #include "next_run.hpp"
 
 #include "fatal.hpp"
-#include "local_time.hpp"
 
 namespace sorvad {
 
@@ -47,8 +46,8 @@ bool date_matches(const CrontabEntry& entry, int month, int month_day, int week_
     return (week_day_ok || day_ok) && month_ok;
 }
 
-void compute_next_run(CrontabEntry& entry, std::int64_t now) {
-    const LocalTime start = to_local(now);
+void compute_next_run(CrontabEntry& entry, std::int64_t now, const Clock& zone) {
+    const LocalTime start = zone.local(now);
     const std::int64_t first_day = days_from_civil(start.year, start.month, start.month_day);
     for (std::int64_t day = first_day; day <= first_day + SEARCH_DAYS; ++day) {
         LocalMinute wall = civil_from_days(day);
@@ -60,7 +59,7 @@ void compute_next_run(CrontabEntry& entry, std::int64_t now) {
                 if (!bit_is_set(entry.minutes, wall.minute)) continue;
                 // Never due again in the local minute in which the search starts.
                 if (day == first_day && wall.hour == start.hour && wall.minute <= start.minute) continue;
-                if (auto t = earliest_instance_after(wall, now)) {
+                if (auto t = zone.local_instant_after(wall, now)) {
                     entry.next_run = *t;
                     return;
                 }
@@ -68,6 +67,11 @@ void compute_next_run(CrontabEntry& entry, std::int64_t now) {
         }
     }
     throw Fatal{"'" + entry.command_text + "' : illegal date\n", 1};
+}
+
+void compute_next_run(CrontabEntry& entry, std::int64_t now) {
+    static const SystemClock host_zone;
+    compute_next_run(entry, now, host_zone);
 }
 
 }  // namespace sorvad

@@ -1,6 +1,7 @@
 // The next minute at which a crontab entry's date fields match, searched in local calendar terms.
 #pragma once
 
+#include "clock.hpp"
 #include "crontab_entry.hpp"
 
 #include <cstdint>
@@ -14,8 +15,11 @@ inline constexpr int SEARCH_DAYS = 8 * 366 + 1;
 bool date_matches(const CrontabEntry& entry, int month, int month_day, int week_day);
 
 // Sets entry.next_run to the earliest minute after the local minute of `now` (and after `now`)
-// whose minute, hour and date match. Throws Fatal "'%s' : illegal date" when none exists
-// within SEARCH_DAYS.
+// whose minute, hour and date match, local time being the clock's. Throws Fatal
+// "'%s' : illegal date" when none exists within SEARCH_DAYS.
+void compute_next_run(CrontabEntry& entry, std::int64_t now, const Clock& zone);
+
+// The same in the C library's zone.
 void compute_next_run(CrontabEntry& entry, std::int64_t now);
 
 }  // namespace sorvad

@@ -5,11 +5,16 @@
 #include "date_text.hpp"
 #include "fatal.hpp"
 #include "local_time.hpp"
+#include "full_io.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace sorvad {
@@ -17,6 +22,7 @@ namespace {
 
 using testing::ScopedTimeZone;
 using testing::utc;
+using testing::HOST_ZONE;
 
 constexpr const char* EASTERN = "EST5EDT";
 constexpr const char* CENTRAL_EUROPE = "CET-1CEST,M3.5.0,M10.5.0/3";
@@ -42,8 +48,8 @@ void check(const std::vector<Case>& cases) {
         auto entry = entry_for(c.fields);
         compute_next_run(*entry, c.now);
         EXPECT_EQ(entry->next_run, c.expected)
-            << "TZ=" << (c.zone ? c.zone : "(unset)") << " '" << c.fields << "' now " << date_text(c.now)
-            << "expected " << date_text(c.expected) << "got " << date_text(entry->next_run);
+            << "TZ=" << (c.zone ? c.zone : "(unset)") << " '" << c.fields << "' now " << date_text(c.now, HOST_ZONE)
+            << "expected " << date_text(c.expected, HOST_ZONE) << "got " << date_text(entry->next_run, HOST_ZONE);
     }
 }
 
@@ -104,14 +110,90 @@ TEST(SorvadNextRun, OtherZones) {
     });
 }
 
-TEST(SorvadNextRun, UnsetTimeZoneMeansEastern) {
-    ScopedTimeZone unset(std::nullopt);
-    EXPECT_TRUE(use_default_time_zone());
-    EXPECT_STREQ(std::getenv("TZ"), "EST5EDT");
-    EXPECT_FALSE(use_default_time_zone());
-    auto entry = entry_for("30 2 * * *");
-    compute_next_run(*entry, utc(2026, 3, 8, 6, 0));
-    EXPECT_EQ(entry->next_run, utc(2026, 3, 9, 6, 30));
+// The system's zone as TZ unset takes it: next runs and a date text, in UTC terms.
+struct SystemZone {
+    const char* zone_file;
+    std::vector<Case> next_runs;  // the zone field is unused
+    std::int64_t shown;
+    const char* shown_text;
+};
+
+const std::vector<SystemZone>& system_zones() {
+    static const std::vector<SystemZone> zones = {
+        {"/usr/share/zoneinfo/Europe/Berlin",
+         {
+             {nullptr, "0 12 * * *", utc(2026, 1, 16, 12, 0, 30), utc(2026, 1, 17, 11, 0)},
+             // 2026-03-29 02:00 CET becomes 03:00 CEST: 02:30 does not exist that day
+             {nullptr, "30 2 * * *", utc(2026, 3, 28, 23, 0), utc(2026, 3, 30, 0, 30)},
+             {nullptr, "0 9 * * *", utc(2026, 3, 28, 9, 0), utc(2026, 3, 29, 7, 0)},
+             // 2026-10-25 03:00 CEST becomes 02:00 CET: the first 02:30 runs
+             {nullptr, "30 2 * * *", utc(2026, 10, 24, 23, 0), utc(2026, 10, 25, 0, 30)},
+         },
+         utc(1992, 7, 16, 10, 0),
+         "Thu Jul 16 12:00:00 1992\n"},
+        {"/usr/share/zoneinfo/Asia/Kolkata",
+         {
+             {nullptr, "0 0 * * *", utc(2026, 1, 16, 12, 0), utc(2026, 1, 16, 18, 30)},
+             {nullptr, "15 * * * *", utc(2026, 1, 16, 12, 0), utc(2026, 1, 16, 12, 45)},
+         },
+         utc(1992, 1, 16, 12, 0),
+         "Thu Jan 16 17:30:00 1992\n"},
+    };
+    return zones;
+}
+
+// What differs from the zone's table when local time is the clock's; empty when all holds.
+std::string zone_table_failures(const SystemZone& zone, const Clock& local) {
+    std::string failures;
+    ParseContext context{"/pif/", [](const std::string&) { return true; }};
+    for (const Case& c : zone.next_runs) {
+        auto entry = parse_crontab_line(std::string(c.fields) + " WP", context);
+        compute_next_run(*entry, c.now, local);
+        if (entry->next_run != c.expected)
+            failures += std::string("'") + c.fields + "' now " + date_text(c.now, local) + "expected " +
+                        date_text(c.expected, local) + "got " + date_text(entry->next_run, local);
+    }
+    if (date_text(zone.shown, local) != zone.shown_text)
+        failures += "date text " + date_text(zone.shown, local) + "expected " + zone.shown_text;
+    return failures;
+}
+
+// Runs the table in a child process whose /etc/localtime is the zone file (bound over it in a
+// private mount namespace) and whose TZ is unset. None when the namespace cannot be made.
+std::optional<std::string> failures_under_system_zone(const SystemZone& zone) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+    pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(zone.zone_file, "/etc/localtime", nullptr, MS_BIND, nullptr) != 0)
+            _exit(3);
+        unsetenv("TZ");
+        tzset();
+        std::string failures = zone_table_failures(zone, HOST_ZONE);
+        _exit(dos::write_all(report[1], failures.data(), failures.size()) ? 0 : 4);
+    }
+    close(report[1]);
+    std::string failures;
+    char buffer[512];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) failures.append(buffer, static_cast<std::size_t>(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 3) return std::nullopt;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    return failures;
+}
+
+TEST(SorvadNextRun, UnsetTimeZoneMeansTheSystemZone) {
+    for (const SystemZone& zone : system_zones()) {
+        if (access(zone.zone_file, R_OK) != 0) GTEST_SKIP() << zone.zone_file << " is not installed";
+        std::optional<std::string> failures = failures_under_system_zone(zone);
+        // Without the rights for a mount namespace, the zone is injected through the clock.
+        if (!failures) failures = zone_table_failures(zone, testing::ZoneFileClock(0, zone.zone_file));
+        EXPECT_EQ(*failures, "") << "system zone " << zone.zone_file;
+    }
 }
 
 TEST(SorvadNextRun, ImpossibleDatesAreIllegal) {
@@ -120,7 +202,7 @@ TEST(SorvadNextRun, ImpossibleDatesAreIllegal) {
         auto entry = entry_for(fields);
         try {
             compute_next_run(*entry, utc(1992, 1, 16, 12, 0));
-            FAIL() << fields << " found " << date_text(entry->next_run);
+            FAIL() << fields << " found " << date_text(entry->next_run, HOST_ZONE);
         } catch (const Fatal& fatal) {
             EXPECT_EQ(fatal.message, "'WP' : illegal date\n") << fields;
             EXPECT_EQ(fatal.status, 1);
@@ -132,9 +214,9 @@ TEST(SorvadNextRun, LeapDayKeepsRunningAfterItsRun) {
     ScopedTimeZone zone{std::string(EASTERN)};
     auto entry = entry_for("0 0 29 2 *");
     compute_next_run(*entry, utc(2026, 1, 1, 12, 0));
-    EXPECT_EQ(date_text(entry->next_run), "Tue Feb 29 00:00:00 2028\n");
+    EXPECT_EQ(date_text(entry->next_run, HOST_ZONE), "Tue Feb 29 00:00:00 2028\n");
     compute_next_run(*entry, entry->next_run);
-    EXPECT_EQ(date_text(entry->next_run), "Sun Feb 29 00:00:00 2032\n");
+    EXPECT_EQ(date_text(entry->next_run, HOST_ZONE), "Sun Feb 29 00:00:00 2032\n");
 }
 
 }  // namespace

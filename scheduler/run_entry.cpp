@@ -32,7 +32,11 @@ int start_program(const ProgramNode& node, SorvadState& state, Multitasker& mult
         return -1;
     }
     close(fd);
-    multitasker.dv_start_application(information.data(), information.size());
+    // A program that cannot be started fails as an unreadable file does, with the start's error.
+    if (int error = multitasker.dv_start_application(information.data(), information.size())) {
+        state.start_errno = error;
+        return -1;
+    }
     return 0;
 }
 

@@ -7,8 +7,9 @@
 
 namespace sorvad {
 
-// 0 when the file's first 416 bytes were read and handed to the multitasker; -1 when the file
-// cannot be opened or holds fewer bytes (the error number is kept in state.start_errno).
+// 0 when the file's first 416 bytes were read and the multitasker started the program; -1 when
+// the file cannot be opened, holds fewer bytes or its program cannot be started (the error
+// number is kept in state.start_errno).
 int start_program(const ProgramNode& node, SorvadState& state, Multitasker& multitasker);
 
 // Logs the job, starts its programs in list order and logs what fails.

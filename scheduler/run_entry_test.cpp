@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -90,6 +91,44 @@ TEST_F(SorvadRunEntry, WholeChainStartsInOrder) {
     run_entry(*entry, state_, services_);
     EXPECT_EQ(multitasker_.started, (std::vector<std::string>{"WP", "TX", "CC"}));
     EXPECT_EQ(line_count(log()), 4);
+}
+
+// Programs that cannot be started are logged as failures with the error of their start, on
+// the host's real multitasker: the chain stops there, and a single program's entry fails alone.
+TEST_F(SorvadRunEntry, ProgramThatCannotStartIsLoggedAsFailed) {
+    struct Pif {
+        const char* name;
+        ProgramRecord record;
+    };
+    const std::string marker = dir_.file("cc-ran");
+    for (const Pif& pif : std::vector<Pif>{{"WP", {"/bin/true", {}, ""}},
+                                           {"TX", {dir_.file("no-such-program"), {}, ""}},
+                                           {"CC", {"/bin/touch", {marker}, ""}},
+                                           {"DIR", {dir_.path(), {}, ""}}}) {
+        std::string error;
+        auto bytes = encode_program_record(pif.record, error);
+        dir_.write(std::string(pif.name) + "-pif.dvp", std::string(bytes->begin(), bytes->end()));
+    }
+    HostMultitasker host;
+    Services services{console_, clock_, host};
+    state_.pif_directory = dir_.path() + "/";
+    state_.log_path = dir_.file("cron.log");
+    const ParseContext context{state_.pif_directory, file_exists};
+    const std::string date = "Thu Jan 16 12:00:00 1992";
+    const std::string dir = state_.pif_directory;
+
+    run_entry(*parse_crontab_line("0 12 * * * WP;TX;CC", context), state_, services);
+    EXPECT_EQ(log(), "> 'WP;TX;CC' " + date + "\r\n" +
+                         ">> '" + dir + "WP-pif.dvp' " + date + "\r\n" +
+                         ">> '" + dir + "TX-pif.dvp' " + date + "\r\n" +
+                         "<< '" + dir + "TX-pif.dvp' *** FAILED *** " + date + ", rc = -1, errno = 2\r\n" +
+                         "< 'WP;TX;CC' *** FAILED *** " + date + ", rc = -1, errno = 2\r\n");
+
+    std::filesystem::remove(dir_.file("cron.log"));
+    run_entry(*parse_crontab_line("0 12 * * * DIR", context), state_, services);
+    EXPECT_EQ(log(), "> 'DIR' " + date + "\r\n< 'DIR' *** FAILED *** " + date + ", rc = -1, errno = " +
+                         std::to_string(EACCES) + "\r\n");
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ public:
         if (!entry) throw Fatal{"Syntax: '" + line + "'\n", 1};
         entry->link = load_list_;
         load_list_ = entry.get();
-        compute_next_run(*entry, clock_.now());
+        compute_next_run(*entry, clock_.now(), clock_);
         schedule_.storage.push_back(std::move(entry));
     }
 

@@ -14,6 +14,7 @@ namespace {
 
 using testing::ScopedTimeZone;
 using testing::utc;
+using testing::HOST_ZONE;
 using testing::FixedClock;
 
 ParseContext every_file() { return ParseContext{"/pif/", [](const std::string&) { return true; }}; }
@@ -42,8 +43,8 @@ TEST(SorvadSchedule, LoadsSortsAndSkipsComments) {
         "# comment\n\n0 12 * * * NOON\n 0 10 * * * TEN\n0 11 * * * ELEVEN\n#0 9 * * * NOT\n5 9 * * * LAST",
         every_file(), clock);
     EXPECT_EQ(commands_of(schedule), (std::vector<std::string>{"TEN", "ELEVEN", "NOON", "LAST"}));
-    EXPECT_EQ(date_text(schedule.entries[0]->next_run), "Thu Jan 16 10:00:00 1992\n");
-    EXPECT_EQ(date_text(schedule.entries[3]->next_run), "Fri Jan 17 09:05:00 1992\n");
+    EXPECT_EQ(date_text(schedule.entries[0]->next_run, HOST_ZONE), "Thu Jan 16 10:00:00 1992\n");
+    EXPECT_EQ(date_text(schedule.entries[3]->next_run, HOST_ZONE), "Fri Jan 17 09:05:00 1992\n");
 }
 
 TEST(SorvadSchedule, EqualTimesRunInFileOrderForThree) {

@@ -92,6 +92,27 @@ private:
     std::int64_t t_;
 };
 
+// Local time in the C library's zone, for date texts in tests that set TZ themselves.
+inline const SystemClock HOST_ZONE{};
+
+// A fixed clock whose zone is a zone file, converted as the C library converts the system's
+// zone: the zone is injected instead of being read from TZ or /etc/localtime.
+class ZoneFileClock : public FixedClock {
+public:
+    ZoneFileClock(std::int64_t t, std::string zone_file) : FixedClock(t), zone_(":" + std::move(zone_file)) {}
+    LocalTime local(std::int64_t calendar_time) const override {
+        ScopedTimeZone in_zone(zone_);
+        return to_local(calendar_time);
+    }
+    std::optional<std::int64_t> local_instant_after(const LocalMinute& wall, std::int64_t after) const override {
+        ScopedTimeZone in_zone(zone_);
+        return earliest_instance_after(wall, after);
+    }
+
+private:
+    std::string zone_;
+};
+
 // A second process that holds the write lock of byte 0 until it is destroyed.
 class SecondLocker {
 public:

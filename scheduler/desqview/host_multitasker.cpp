@@ -47,9 +47,11 @@ void HostMultitasker::dv_sleep(std::int64_t due_time) {
     while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) collect_ended_programs();
 }
 
-void HostMultitasker::dv_start_application(const std::uint8_t* information, std::size_t length) {
-    if (auto record = decode_program_record(information, length)) spawn_detached(*record, environment_drop_);
+int HostMultitasker::dv_start_application(const std::uint8_t* information, std::size_t length) {
+    auto record = decode_program_record(information, length);
+    int error = record ? spawn_detached(*record) : ENOEXEC;
     collect_ended_programs();
+    return error;
 }
 
 }  // namespace sorvad

@@ -16,22 +16,17 @@ public:
     // Gives up the processor until the wall clock reaches the calendar time `due_time`.
     virtual void dv_sleep(std::int64_t due_time) = 0;
     // Starts the program that the 416-byte information describes as a task of its own,
-    // without waiting for it. Nothing is returned: a refusal is not detected.
-    virtual void dv_start_application(const std::uint8_t* information, std::size_t length) = 0;
+    // without waiting for it. Returns 0 once it runs, else the error number of the failed
+    // start (ENOEXEC for information that describes no program).
+    virtual int dv_start_application(const std::uint8_t* information, std::size_t length) = 0;
 };
 
 // The host's own scheduler: always present, sleeps on the real-time clock, spawns processes.
 class HostMultitasker : public Multitasker {
 public:
-    // `environment_drop` names a variable (such as a TZ set by the scheduler itself) that the
-    // started programs do not inherit; empty for none.
-    explicit HostMultitasker(const char* environment_drop = nullptr) : environment_drop_(environment_drop) {}
     bool dv_present() override { return true; }
     void dv_sleep(std::int64_t due_time) override;
-    void dv_start_application(const std::uint8_t* information, std::size_t length) override;
-
-private:
-    const char* environment_drop_;
+    int dv_start_application(const std::uint8_t* information, std::size_t length) override;
 };
 
 }  // namespace sorvad

@@ -8,11 +8,12 @@
 namespace sorvad {
 
 // Starts the record's program with /dev/null as standard input, the caller's standard output
-// and error, no other descriptor, in its own session and start directory. The process is not
-// a child of the caller (double fork), so nothing is waited for and no zombie stays behind.
-// Returns false only when no process could be made; an exec that fails ends the new process
-// alone. `environment_drop`, when not null, names a variable the program does not inherit.
-bool spawn_detached(const ProgramRecord& record, const char* environment_drop);
+// and error, no other descriptor, in its own session and start directory, with the caller's
+// environment. The process is not a child of the caller (double fork), so nothing is waited
+// for and no zombie stays behind. Returns 0 once the program runs, or the error number of
+// what failed: the process, the start directory or the exec (passed back over a close-on-exec
+// pipe). An executable file that is neither a binary nor a "#!" script runs through /bin/sh.
+int spawn_detached(const ProgramRecord& record);
 
 // The path a program name runs from: names with '/' as they are, others looked up in PATH;
 // empty for a name that PATH does not have (its start then fails like any program's that

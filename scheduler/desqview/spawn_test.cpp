@@ -9,10 +9,12 @@
 #include <csignal>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -75,8 +77,8 @@ TEST_F(SorvadSpawn, ProgramRunsDetachedWithOnlyItsThreeDescriptors) {
     ASSERT_GE(leaked, 3);
     std::string pid_file = dir_ + "/pid";
     // The program tells its pid and becomes a sleep, which is then looked at from outside.
-    ASSERT_TRUE(spawn_detached({"sh", {"-c", "echo $$ > \"$0\".new; mv \"$0\".new \"$0\"; exec sleep 30", pid_file}, dir_},
-                               nullptr));
+    ASSERT_EQ(spawn_detached({"sh", {"-c", "echo $$ > \"$0\".new; mv \"$0\".new \"$0\"; exec sleep 30", pid_file}, dir_}),
+              0);
     expect_no_children();
     close(leaked);
     std::string pid_text = wait_for_file(pid_file);
@@ -110,8 +112,8 @@ TEST_F(SorvadSpawn, ProgramStartsWithDefaultSignals) {
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &was);
     std::string out = dir_ + "/signals";
-    ASSERT_TRUE(spawn_detached({"sh", {"-c", "grep SigIgn /proc/self/status > \"$0\".new; echo end >> \"$0\".new; mv \"$0\".new \"$0\"", out}, dir_},
-                               nullptr));
+    ASSERT_EQ(spawn_detached({"sh", {"-c", "grep SigIgn /proc/self/status > \"$0\".new; echo end >> \"$0\".new; mv \"$0\".new \"$0\"", out}, dir_}),
+              0);
     sigaction(SIGPIPE, &was, nullptr);
     const std::string text = wait_for(out);
     ASSERT_EQ(text.rfind("SigIgn:\t", 0), 0u) << text;
@@ -119,25 +121,57 @@ TEST_F(SorvadSpawn, ProgramStartsWithDefaultSignals) {
     EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << text;
 }
 
-TEST_F(SorvadSpawn, EnvironmentDropRemovesOnlyThatVariable) {
+// The program gets the scheduler's environment as it was given, TZ and all.
+TEST_F(SorvadSpawn, EnvironmentIsPassedOnAsGiven) {
     std::string report = dir_ + "/report";
-    setenv("SORVAD_DROPPED", "x", 1);
+    const char* saved = std::getenv("TZ");
+    const std::string saved_zone = saved ? saved : "";
+    setenv("TZ", "Europe/Berlin", 1);
     setenv("SORVAD_KEPT", "y", 1);
-    ASSERT_TRUE(spawn_detached(
-        {"/bin/sh", {"-c", "echo \"${SORVAD_DROPPED-none} ${SORVAD_KEPT-none}\" > " + report + "; echo end >> " + report}, ""},
-        "SORVAD_DROPPED"));
-    EXPECT_EQ(wait_for(report), "none y\nend\n");
-    unsetenv("SORVAD_DROPPED");
+    EXPECT_EQ(spawn_detached({"/bin/sh", {"-c", "echo \"${TZ-none} ${SORVAD_KEPT-none}\" > " + report + "; echo end >> " + report}, ""}),
+              0);
+    EXPECT_EQ(wait_for(report), "Europe/Berlin y\nend\n");
     unsetenv("SORVAD_KEPT");
+    if (saved) setenv("TZ", saved_zone.c_str(), 1);
+    else unsetenv("TZ");
 }
 
-TEST_F(SorvadSpawn, FailedExecAndMissingDirectoryDisturbNothing) {
-    EXPECT_TRUE(spawn_detached({dir_ + "/no-such-program", {}, ""}, nullptr));
-    EXPECT_TRUE(spawn_detached({"/bin/true", {}, dir_ + "/no-such-dir"}, nullptr));
-    expect_no_children();
+// A start that fails reports the error number of what failed; nothing stays behind.
+TEST_F(SorvadSpawn, FailedStartsReportTheirErrorNumber) {
+    auto make = [&](const std::string& name, const std::string& text, mode_t mode) {
+        std::ofstream(dir_ + "/" + name) << text;
+        chmod((dir_ + "/" + name).c_str(), mode);
+        return dir_ + "/" + name;
+    };
+    struct Case {
+        const char* what;
+        ProgramRecord record;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", {dir_ + "/no-such-program", {}, ""}, ENOENT},
+        {"name not in PATH", {"sorvad-no-such-program", {}, ""}, ENOENT},
+        {"not executable", {make("plain", "#!/bin/sh\n", 0644), {}, ""}, EACCES},
+        {"directory", {dir_, {}, ""}, EACCES},
+        {"bad interpreter", {make("bad-interpreter", "#!/no/such/interpreter\n", 0755), {}, ""}, ENOENT},
+        {"missing start directory", {"/bin/true", {}, dir_ + "/no-such-dir"}, ENOENT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(spawn_detached(c.record), c.error) << c.what << ": " << std::strerror(c.error);
+        expect_no_children();
+    }
 }
 
-TEST_F(SorvadSpawn, HostMultitaskerStartsFromRecordBytesAndIgnoresOthers) {
+// An executable script without "#!" runs through /bin/sh with its parameters, as shells run it.
+TEST_F(SorvadSpawn, ScriptWithoutInterpreterLineRunsThroughTheShell) {
+    std::string script = dir_ + "/no-hash-bang";
+    std::ofstream(script) << "echo \"$1\" > \"$2\"; echo end >> \"$2\"\n";
+    chmod(script.c_str(), 0755);
+    EXPECT_EQ(spawn_detached({script, {"first parameter", dir_ + "/report"}, ""}), 0);
+    EXPECT_EQ(wait_for(dir_ + "/report"), "first parameter\nend\n");
+}
+
+TEST_F(SorvadSpawn, HostMultitaskerStartsFromRecordBytesAndRefusesOthers) {
     std::string report = dir_ + "/report";
     std::string error;
     auto bytes = encode_program_record({"/bin/sh", {"-c", "echo end > " + report}, ""}, error);
@@ -145,8 +179,8 @@ TEST_F(SorvadSpawn, HostMultitaskerStartsFromRecordBytesAndIgnoresOthers) {
     HostMultitasker multitasker;
     EXPECT_TRUE(multitasker.dv_present());
     std::array<std::uint8_t, 416> garbage{};
-    multitasker.dv_start_application(garbage.data(), garbage.size());
-    multitasker.dv_start_application(bytes->data(), bytes->size());
+    EXPECT_EQ(multitasker.dv_start_application(garbage.data(), garbage.size()), ENOEXEC);
+    EXPECT_EQ(multitasker.dv_start_application(bytes->data(), bytes->size()), 0);
     EXPECT_EQ(wait_for(report), "end\n");
     expect_no_children();
 }
