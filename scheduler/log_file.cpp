@@ -1,10 +1,13 @@
-// Log appends with fcntl F_OFD_SETLK on byte 0, and the network file system test with fstatfs.
+// Log appends with fcntl F_OFD_SETLK on byte 0 (retried for a short while), and the network file
+// system test with fstatfs.
 #include "log_file.hpp"
 
 #include "full_io.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -22,6 +25,24 @@ bool set_byte_lock(int fd, short type) {
     return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// Another scheduler holds the byte only while it appends one record, so a short hold is
+// waited out; a lock still taken after LOCK_WAIT counts as a lock failure.
+bool take_byte_lock(int fd) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (set_byte_lock(fd, F_WRLCK)) return true;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const auto waited = std::chrono::seconds(now.tv_sec - start.tv_sec) +
+                            std::chrono::nanoseconds(now.tv_nsec - start.tv_nsec);
+        if (waited >= LOCK_WAIT) return false;
+        const timespec step{0, std::chrono::nanoseconds(LOCK_RETRY_STEP).count()};
+        nanosleep(&step, nullptr);
+    }
+}
+
 }  // namespace
 
 LogWrite append_log_record(const std::string& path, std::string_view bytes, bool locked) {
@@ -34,7 +55,7 @@ LogWrite append_log_record(const std::string& path, std::string_view bytes, bool
     }
     int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return LogWrite::lock_failed;
-    if (!set_byte_lock(fd, F_WRLCK)) {
+    if (!take_byte_lock(fd)) {
         close(fd);
         return LogWrite::lock_failed;
     }

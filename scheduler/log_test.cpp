@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,7 +87,24 @@ TEST_F(SorvadLog, LockedRecordIsWrittenWhenTheByteIsFree) {
               "> 'WP' Thu Jan 16 12:00:00 1992\r\n> 'TX' Thu Jan 16 12:00:00 1992\r\n");
 }
 
-TEST_F(SorvadLog, SecondProcessHoldingTheLock) {
+// Two schedulers that write in the same minute meet each other's lock for a moment: the record
+// waits for it and logging stays on.
+TEST_F(SorvadLog, ShortHoldOfASecondProcessIsWaitedOut) {
+    state_.log_path = dir_.write("shared.log", "");
+    state_.lock_mode = LOCK_ALWAYS;
+    state_.verbose = 1;
+    {
+        SecondLocker other(state_.log_path, 200);
+        write_log(LOG_JOB, state_, "WP", clock_, console_);
+    }
+    write_log(LOG_JOB, state_, "TX", clock_, console_);
+    EXPECT_EQ(read_file(state_.log_path),
+              "> 'WP' Thu Jan 16 12:00:00 1992\r\n> 'TX' Thu Jan 16 12:00:00 1992\r\n");
+    EXPECT_EQ(console_.err_text, "");
+    EXPECT_EQ(state_.verbose, 1);
+}
+
+TEST_F(SorvadLog, SecondProcessHoldingTheLockForGood) {
     for (int verbose : {0, 2}) {
         SorvadState state;
         RecordingConsole console;
@@ -95,7 +113,10 @@ TEST_F(SorvadLog, SecondProcessHoldingTheLock) {
         state.verbose = verbose;
         {
             SecondLocker other(state.log_path);
+            const auto start = std::chrono::steady_clock::now();
             write_log(LOG_JOB, state, "WP", clock_, console);
+            // It gave the holder the whole wait before it gave up.
+            EXPECT_GE(std::chrono::steady_clock::now() - start, LOCK_WAIT);
         }
         std::string report =
             "Lock failure on logfile @ Thu Jan 16 12:00:00 1992\nVerbose mode and logfile disabled\n";

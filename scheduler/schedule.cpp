@@ -6,6 +6,8 @@
 #include "fatal.hpp"
 #include "next_run.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <unistd.h>
 #include <utility>
@@ -76,17 +78,17 @@ Schedule load_crontab_text(std::string_view text, const ParseContext& context, c
     return loader.finish();
 }
 
-Schedule load_crontab(int fd, const ParseContext& context, const Clock& clock) {
-    const dos::FdCloser closer(fd);
+Schedule load_crontab(const CrontabRead& read, const ParseContext& context, const Clock& clock) {
     // Each line is loaded as soon as it has been read: only the entries stay in memory.
     Loader loader(context, clock);
-    dos::TextReader reader(fd);
     std::string pending;
     char buffer[4096];
     bool at_end = false;
     while (!at_end) {
-        const ssize_t got = reader.read(buffer, sizeof buffer);
-        at_end = got <= 0;  // a read error ends the table as its end does
+        const ssize_t got = read(buffer, sizeof buffer);
+        // A read error is not the end of the table: the whole load fails, and nothing of it runs.
+        if (got < 0) throw Fatal{std::string("Unable to read CRONTAB: ") + std::strerror(errno) + "\n", 1};
+        at_end = got == 0;
         if (!at_end) pending.append(buffer, static_cast<std::size_t>(got));
         std::string_view rest = pending;
         for (std::size_t end; !rest.empty() && (end = line_piece_end(rest, at_end)) != std::string_view::npos;) {
@@ -96,6 +98,12 @@ Schedule load_crontab(int fd, const ParseContext& context, const Clock& clock) {
         pending.erase(0, pending.size() - rest.size());
     }
     return loader.finish();
+}
+
+Schedule load_crontab(int fd, const ParseContext& context, const Clock& clock) {
+    const dos::FdCloser closer(fd);
+    dos::TextReader reader(fd);
+    return load_crontab([&](char* buffer, std::size_t size) { return reader.read(buffer, size); }, context, clock);
 }
 
 void sort_schedule(std::vector<CrontabEntry*>& schedule, int lo, int hi) {

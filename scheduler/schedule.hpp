@@ -5,7 +5,9 @@
 #include "crontab_entry.hpp"
 #include "crontab_parser.hpp"
 
+#include <functional>
 #include <memory>
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +36,15 @@ std::vector<std::string> read_line_pieces(std::string_view text);
 // each next run at once, sorts. A NUL byte ends a line's text. Throws Fatal for every failure.
 Schedule load_crontab_text(std::string_view text, const ParseContext& context, const Clock& clock);
 
-// Reads the open crontab in text mode, loading each line as it comes (a NUL byte ends a line's
-// text), and closes it.
+// Delivers up to `size` bytes of the crontab's text: the count, 0 at its end, -1 on a read
+// error (errno set).
+using CrontabRead = std::function<ssize_t(char* buffer, std::size_t size)>;
+
+// Loads each line as it is read (a NUL byte ends a line's text). A read error ends the load
+// with Fatal "Unable to read CRONTAB: <reason>".
+Schedule load_crontab(const CrontabRead& read, const ParseContext& context, const Clock& clock);
+
+// Reads the open crontab in text mode through load_crontab, and closes it.
 Schedule load_crontab(int fd, const ParseContext& context, const Clock& clock);
 
 // Quicksort of schedule[lo..hi] on next_run.

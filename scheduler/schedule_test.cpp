@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 
 namespace sorvad {
@@ -95,6 +96,34 @@ TEST(SorvadSchedule, LoadFailures) {
     // A NUL byte ends a line's text: what follows it is neither parsed nor reported.
     EXPECT_EQ(fatal_message(std::string("bad\0 0 12 * * * A\n", 18)), "Syntax: 'bad'\n");
     EXPECT_EQ(fatal_message(std::string("\0x\n", 3)), "Syntax: ''\n");
+}
+
+// A read that fails, at once or after good lines (whole or cut short), fails the whole load:
+// no entry read before the error is kept or run.
+TEST(SorvadSchedule, ReadErrorFailsTheLoad) {
+    ScopedTimeZone zone(std::string("UTC0"));
+    FixedClock clock(utc(1992, 1, 16, 9, 30));
+    for (const std::vector<std::string>& before : std::vector<std::vector<std::string>>{
+             {}, {"0 12 * * * A\n", "0 13 * * * B\n"}, {"0 12 * * * A\n0 13 * *"}}) {
+        std::size_t reads = 0;
+        CrontabRead failing = [&](char* buffer, std::size_t size) -> ssize_t {
+            if (reads == before.size()) {
+                errno = EIO;
+                return -1;
+            }
+            const std::string& piece = before[reads++];
+            EXPECT_LE(piece.size(), size);
+            piece.copy(buffer, piece.size());
+            return static_cast<ssize_t>(piece.size());
+        };
+        try {
+            load_crontab(failing, every_file(), clock);
+            ADD_FAILURE() << "loaded after " << before.size() << " good reads";
+        } catch (const Fatal& fatal) {
+            EXPECT_EQ(fatal.message, "Unable to read CRONTAB: Input/output error\n") << before.size();
+            EXPECT_EQ(fatal.status, 1);
+        }
+    }
 }
 
 TEST(SorvadSchedule, LongLinesComeInPiecesOf509) {

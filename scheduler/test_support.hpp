@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,10 +114,11 @@ private:
     std::string zone_;
 };
 
-// A second process that holds the write lock of byte 0 until it is destroyed.
+// A second process that holds the write lock of byte 0 until it is destroyed, or, with a hold
+// time, lets go by itself after that time.
 class SecondLocker {
 public:
-    explicit SecondLocker(const std::string& path) {
+    explicit SecondLocker(const std::string& path, int hold_milliseconds = -1) {
         int ready[2];
         int release[2];
         EXPECT_EQ(pipe2(ready, O_CLOEXEC), 0);
@@ -132,9 +134,10 @@ public:
             lock.l_len = 1;
             char status = (fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0) ? 'L' : 'F';
             (void)!write(ready[1], &status, 1);
-            char ignored;
-            (void)!read(release[0], &ignored, 1);  // returns when the parent closes its end
-            _exit(0);
+            // Returns when the parent closes its end, or after the hold time.
+            pollfd released{release[0], POLLIN, 0};
+            (void)poll(&released, 1, hold_milliseconds);
+            _exit(0);  // the lock goes with the process
         }
         close(ready[1]);
         close(release[0]);
@@ -149,6 +152,8 @@ public:
         int status = 0;
         waitpid(pid_, &status, 0);
     }
+    SecondLocker(const SecondLocker&) = delete;
+    SecondLocker& operator=(const SecondLocker&) = delete;
 
 private:
     pid_t pid_ = -1;
