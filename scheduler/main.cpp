@@ -2,6 +2,7 @@
 #include "console.hpp"
 #include "fatal.hpp"
 #include "multitasker.hpp"
+#include "reload_request.hpp"
 #include "startup.hpp"
 
 #include <csignal>
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
     // As the first process of a container, signals without a handler are ignored: ending the
     // task must still end sorvad.
     if (getpid() == 1)
-        for (int ending : {SIGTERM, SIGINT, SIGHUP}) std::signal(ending, end_task);
+        for (int ending : {SIGTERM, SIGINT}) std::signal(ending, end_task);
+    // SIGHUP reads the crontab again.
+    SignalReloadRequest reload;
     // Local time follows TZ, else the system's zone; the started programs get the environment
     // as it was given.
     tzset();
@@ -32,7 +35,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     HostMultitasker multitasker;
     try {
-        sorvad_main(std::vector<std::string>(argv + 1, argv + argc), Services{console, clock, multitasker});
+        sorvad_main(std::vector<std::string>(argv + 1, argv + argc), Services{console, clock, multitasker, &reload});
     } catch (const Fatal& fatal) {
         console.err(fatal.message);
         console.flush();

@@ -4,6 +4,7 @@
 #include "clock.hpp"
 #include "console.hpp"
 #include "multitasker.hpp"
+#include "reload_request.hpp"
 
 namespace sorvad {
 
@@ -11,6 +12,7 @@ struct Services {
     Console& console;
     const Clock& clock;
     Multitasker& multitasker;
+    ReloadRequest* reload = nullptr;  // none: the crontab is never read again
 };
 
 }  // namespace sorvad

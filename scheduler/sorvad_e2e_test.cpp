@@ -144,6 +144,7 @@ TEST(SorvadProcess, StartUpMessagesAndStatuses) {
         {{}, {{"CRONTAB", "adir"}}, "Unable to locate CRONTAB\r\n", 1},
         {{"-c", "nul.tab"}, {}, "File '" + dir.path() + "/dv/WP-pif.dvp' not found\r\n", 1},
         {{"-c", "/dev/zero"}, {}, "Syntax: ''\r\n", 1},  // endless: read a line at a time
+        {{"-c", "/proc/self/mem"}, {}, "Unable to read CRONTAB: Input/output error\r\n", 1},  // reads fail
         {{"-c", "bad.tab", "-z"}, {}, USAGE, 0},
         {{}, {}, "Unable to locate CRONTAB\r\n", 1},
         {{}, {{"CRONTAB", "missing.tab"}}, "Unable to locate CRONTAB\r\n", 1},
@@ -224,6 +225,55 @@ TEST(SorvadProcess, GoesOnWhenItsOutputHasNoReader) {
     waitpid(pid, &status, 0);
 }
 
+// SIGHUP reads the crontab again, a failed reload keeps the old schedule, and SIGTERM ends it.
+TEST(SorvadProcess, HangupReloadsTheCrontab) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() + "/pifs");
+    dir.write("pifs/A-pif.dvp", "any");
+    dir.write("pifs/B-pif.dvp", "any");
+    const std::string crontab = dir.write("crontab", "0 12 * * * A\n");
+    const std::string log = dir.file("cron.log");
+    const std::string out_path = dir.file(".out");
+    const std::string err_path = dir.file(".err");
+    const std::string cronpif = "CRONPIF=" + dir.path() + "/pifs";
+    const std::string cronlog = "CRONLOG=" + log;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        const char* argv[] = {SORVAD_PATH, "-v", "-c", crontab.c_str(), nullptr};
+        const char* envp[] = {cronpif.c_str(), cronlog.c_str(), "TZ=UTC0", "ASAN_OPTIONS=verify_asan_link_order=0", nullptr};
+        execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+        _exit(127);
+    }
+    auto count = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_TRUE(poll_until([&] { return count(read_file(out_path), "Next: 'A'") == 1; })) << read_file(out_path);
+
+    dir.write("crontab", "0 12 * * * B\n");
+    kill(pid, SIGHUP);
+    EXPECT_TRUE(poll_until([&] { return count(read_file(out_path), "Next: 'B'") == 1; })) << read_file(out_path);
+    EXPECT_EQ(without_memory_line(read_file(err_path)), "CRONTAB reloaded\r\n");
+
+    dir.write("crontab", "bad line\n");
+    kill(pid, SIGHUP);
+    EXPECT_TRUE(poll_until([&] { return count(read_file(out_path), "Next: 'B'") == 2; })) << read_file(out_path);
+    EXPECT_EQ(without_memory_line(read_file(err_path)),
+              "CRONTAB reloaded\r\nSyntax: 'bad line'\r\nCRONTAB not reloaded, old schedule kept\r\n");
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended with status " << status;
+
+    kill(pid, SIGTERM);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_EQ(count(read_file(log), "\r\n"), 1u) << read_file(log);  // the start record alone
+}
+
 TEST(SorvadProcess, LockModesAgainstASecondProcess) {
     TempDir dir;
     dir.write("bad.tab", "bad line\n");
@@ -232,6 +282,7 @@ TEST(SorvadProcess, LockModesAgainstASecondProcess) {
         std::vector<std::string> options;
         bool lock_failure;
         bool empty_line;
+        int hold_milliseconds = -1;  // the second process holds the lock for good
     };
     const std::vector<Case> cases = {
         {{"-l"}, false, false},        // a local file is not locked
@@ -240,10 +291,11 @@ TEST(SorvadProcess, LockModesAgainstASecondProcess) {
         {{"-l", "-L"}, true, false},
         {{"-v", "-L"}, true, true},
         {{"-n", "-L"}, false, false},  // no log at all
+        {{"-L"}, false, false, 1000},  // a short hold is waited out
     };
     for (const Case& c : cases) {
         std::filesystem::resize_file(log, 0);
-        SecondLocker other(log);
+        SecondLocker other(log, c.hold_milliseconds);
         std::vector<std::string> command = {SORVAD_PATH};
         command.insert(command.end(), c.options.begin(), c.options.end());
         command.insert(command.end(), {"-c", "bad.tab"});

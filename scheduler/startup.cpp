@@ -63,6 +63,10 @@ void validate_log(const std::string& value, SorvadState& state) {
 
 }  // namespace
 
+std::string crontab_open_failure(const std::string& name, bool from_option) {
+    return from_option ? "'" + name + "': cannot open\n" : "Unable to locate CRONTAB\n";
+}
+
 int parse_options(const std::vector<std::string>& arguments, SorvadState& state) {
     int crontab = -1;
     bool no_log = false;
@@ -75,7 +79,9 @@ int parse_options(const std::vector<std::string>& arguments, SorvadState& state)
                 const std::string& name = arguments[++i];
                 if (crontab >= 0) close(crontab);
                 crontab = open_for_reading(name);
-                if (crontab < 0) throw Fatal{"'" + name + "': cannot open\n", 1};
+                if (crontab < 0) throw Fatal{crontab_open_failure(name, true), 1};
+                state.crontab_name = name;
+                state.crontab_from_option = true;
                 break;
             }
             case 'n': no_log = true; break;
@@ -87,8 +93,9 @@ int parse_options(const std::vector<std::string>& arguments, SorvadState& state)
     }
     if (crontab < 0) {
         const char* name = std::getenv("CRONTAB");
-        crontab = open_for_reading(name ? name : "CRONTAB");
-        if (crontab < 0) throw Fatal{"Unable to locate CRONTAB\n", 1};
+        state.crontab_name = name ? name : "CRONTAB";
+        crontab = open_for_reading(state.crontab_name);
+        if (crontab < 0) throw Fatal{crontab_open_failure(state.crontab_name, false), 1};
     }
     if (no_log) return crontab;
     const char* log = std::getenv("CRONLOG");

@@ -25,6 +25,9 @@ std::string pif_directory_from(const char* cronpif);
 // An absolute path with a directory and a file name and no '*' or '?'.
 bool fully_qualified(const std::string& path);
 
+// The message for a crontab that cannot be opened: named by -c, or by CRONTAB or its default.
+std::string crontab_open_failure(const std::string& name, bool from_option);
+
 // Reads the options (arguments after the program name) and the environment into the state;
 // returns the open crontab. Ends the program through Fatal on every error.
 int parse_options(const std::vector<std::string>& arguments, SorvadState& state);

@@ -44,7 +44,9 @@ void HostMultitasker::dv_sleep(std::int64_t due_time) {
     // is set or the machine sleeps meanwhile, and no interval has to fit in a counter.
     timespec due{};
     due.tv_sec = static_cast<time_t>(due_time);
-    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) collect_ended_programs();
+    // A signal ends the wait early: an ended program is collected here, and the caller sees a
+    // reload request or waits again.
+    if (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) collect_ended_programs();
 }
 
 int HostMultitasker::dv_start_application(const std::uint8_t* information, std::size_t length) {

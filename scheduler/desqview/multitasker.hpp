@@ -13,7 +13,8 @@ public:
     virtual ~Multitasker() = default;
     // 1 when the multitasker is there and its timer is ready.
     virtual bool dv_present() = 0;
-    // Gives up the processor until the wall clock reaches the calendar time `due_time`.
+    // Gives up the processor until the wall clock reaches the calendar time `due_time`, or
+    // until a signal that the scheduler handles arrives (the caller looks at the clock again).
     virtual void dv_sleep(std::int64_t due_time) = 0;
     // Starts the program that the 416-byte information describes as a task of its own,
     // without waiting for it. Returns 0 once it runs, else the error number of the failed
