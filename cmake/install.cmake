@@ -20,6 +20,16 @@ install(FILES
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/man/tamvik.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 
+# sorvad's systemd user unit, naming the installed program: filled in at install time, since the
+# package installs under another prefix than the build was configured with.
+if(TARGET sorvad)
+  install(CODE "
+    file(READ \"${PROJECT_SOURCE_DIR}/scheduler/sorvad.service.in\" unit)
+    string(REPLACE \"@SORVAD_PATH@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/sorvad\" unit \"\${unit}\")
+    file(WRITE \"${PROJECT_BINARY_DIR}/scheduler/sorvad.service\" \"\${unit}\")")
+  install(FILES ${PROJECT_BINARY_DIR}/scheduler/sorvad.service DESTINATION lib/systemd/user)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tamvik-tools)
 set(CPACK_PACKAGE_VERSION 1.0.0)
