@@ -1,10 +1,13 @@
 // The built sorvad and sorpif as processes: start-up messages and statuses, the log and its
 // lock against a real second process, and a job really started at its minute (libfaketime).
+#include "date_text.hpp"
+#include "dos_text.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -30,6 +33,9 @@ struct Outcome {
 
 using Environment = std::map<std::string, std::string>;
 
+// The value that leaves a variable out of the environment (TZ is UTC0 otherwise).
+const std::string UNSET = "(unset)";
+
 bool poll_until(const std::function<bool()>& done, int seconds = 60) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -49,7 +55,8 @@ Outcome run(const TempDir& dir, const std::vector<std::string>& command, Environ
     environment.emplace("TZ", "UTC0");
     environment.emplace("ASAN_OPTIONS", "verify_asan_link_order=0");
     std::vector<std::string> texts;
-    for (const auto& [key, value] : environment) texts.push_back(key + "=" + value);
+    for (const auto& [key, value] : environment)
+        if (value != UNSET) texts.push_back(key + "=" + value);
     std::vector<char*> envp;
     for (std::string& text : texts) envp.push_back(text.data());
     envp.push_back(nullptr);
@@ -195,6 +202,31 @@ TEST(SorvadProcess, StartRecordIsWrittenBeforeTheTableLoads) {
     std::string text = read_file(log);
     EXPECT_EQ(text.rfind("!cron started at ", 0), 0u) << text;
     EXPECT_EQ(text.find("\r\n"), text.size() - 2) << text;
+}
+
+// Without TZ the dates are the system's local time: here a zone file bound over /etc/localtime
+// in a private mount namespace (where the test may make one).
+TEST(SorvadProcess, UnsetTimeZoneIsTheSystemZone) {
+    const std::string zone = "/usr/share/zoneinfo/Asia/Kolkata";
+    if (access("/usr/bin/unshare", X_OK) != 0 || access(zone.c_str(), R_OK) != 0)
+        GTEST_SKIP() << "unshare or the zone file is missing";
+    TempDir dir;
+    dir.write("bad.tab", "bad line\n");
+    const std::string log = dir.file("cron.log");
+    const std::int64_t before = std::time(nullptr);
+    Outcome outcome = run(dir,
+                          {"/usr/bin/unshare", "-m", "/bin/sh", "-c", "mount --bind \"$0\" /etc/localtime && exec \"$@\"",
+                           zone, SORVAD_PATH, "-c", "bad.tab"},
+                          {{"CRONLOG", log}, {"TZ", UNSET}});
+    const std::int64_t after = std::time(nullptr);
+    if (!std::filesystem::exists(log)) GTEST_SKIP() << "no mount namespace here: " << outcome.err;
+    EXPECT_EQ(outcome.status, 1);
+    const std::string text = read_file(log);
+    const testing::ZoneFileClock in_zone(before, zone);
+    bool shown_in_zone = false;
+    for (std::int64_t t = before; t <= after; ++t)
+        shown_in_zone |= text == "!cron started at " + dos::to_dos_text(date_text(t, in_zone));
+    EXPECT_TRUE(shown_in_zone) << text << "expected a time of " << zone << " from " << date_text(before, in_zone);
 }
 
 // Output into a pipe whose reader has gone is lost; the scheduler goes on (it never ends of
