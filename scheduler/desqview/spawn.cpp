@@ -55,7 +55,7 @@ void plan_launch(const ProgramRecord& record, LaunchPlan& plan) {
     // The report pipe moves to descriptor 3 (close-on-exec), clear of standard input and of
     // the descriptors closed below.
     int report = fcntl(report_fd, F_DUPFD_CLOEXEC, 3);
-    if (report < 0) _exit(127);
+    if (report < 0) fail_start(report_fd, errno);
     int null_fd = open("/dev/null", O_RDONLY);
     if (null_fd < 0 || dup2(null_fd, 0) < 0) fail_start(report, errno);
     if (report != 3 && dup3(report, 3, O_CLOEXEC) < 0) fail_start(report, errno);
