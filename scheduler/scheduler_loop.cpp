@@ -40,6 +40,7 @@ void scheduler_loop(Schedule& schedule, SorvadState& state, const Services& serv
     for (;;) {
         if (reload_pending(services)) {
             services.reload->take();
+            state.current_program = nullptr;  // it may name a path of the entries about to go
             reload_crontab(schedule, state, services);
         }
         CrontabEntry& head = *schedule.entries[0];
