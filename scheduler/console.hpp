@@ -16,7 +16,13 @@ public:
     virtual void flush() = 0;
 };
 
-// The host console: both streams in DOS text mode (LF written as CR LF).
+// True when the descriptor is the stream that JOURNAL_STREAM ("device:inode") names: systemd
+// connected it to the journal.
+bool is_journal_stream(int fd, const char* journal_stream);
+
+// The host console: both streams in DOS text mode (LF written as CR LF), except a stream that
+// goes to the systemd journal, which keeps one entry per line and would show a line with a CR
+// in it as binary data: there the LF stays alone.
 class HostConsole : public Console {
 public:
     void out(std::string_view text) override;

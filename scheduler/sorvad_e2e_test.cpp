@@ -193,6 +193,20 @@ TEST(SorvadProcess, BannerComesFirstAndMemoryIsReported) {
     EXPECT_NE(failure.out.find(" bytes\r\nSyntax: 'bad line'\r\n"), std::string::npos) << failure.out;
 }
 
+// A stream that systemd connects to its journal gets plain line feeds; the others keep CR LF.
+TEST(SorvadProcess, JournalStreamGetsPlainLineFeeds) {
+    TempDir dir;
+    dir.write("bad.tab", "bad line\n");
+    struct stat info {};
+    ASSERT_EQ(stat(dir.write(".err", "").c_str(), &info), 0);  // run() writes into this same file
+    const std::string journal = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    Outcome outcome = run(dir, {SORVAD_PATH, "-c", "bad.tab"}, {{"JOURNAL_STREAM", journal}});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, banner());
+    EXPECT_EQ(outcome.err.find('\r'), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(" bytes\nSyntax: 'bad line'\n"), std::string::npos) << outcome.err;
+}
+
 TEST(SorvadProcess, StartRecordIsWrittenBeforeTheTableLoads) {
     TempDir dir;
     dir.write("bad.tab", "bad line\n");
