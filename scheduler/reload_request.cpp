@@ -1,5 +1,7 @@
-// SIGHUP sets a flag; its handler is installed without SA_RESTART, so it ends a wait.
+// SIGHUP sets a flag and wakes the multitasker's wait (whether it is under way or about to begin).
 #include "reload_request.hpp"
+
+#include "multitasker.hpp"
 
 #include <csignal>
 
@@ -9,7 +11,11 @@ namespace {
 
 volatile std::sig_atomic_t hangup_received = 0;
 
-extern "C" void on_hangup(int) { hangup_received = 1; }
+// The flag is set before the wait is woken, so that the woken wait sees the request.
+extern "C" void on_hangup(int) {
+    hangup_received = 1;
+    HostMultitasker::wake_sleep();
+}
 
 }  // namespace
 
@@ -17,7 +23,7 @@ SignalReloadRequest::SignalReloadRequest() {
     struct sigaction action {};
     action.sa_handler = on_hangup;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    action.sa_flags = SA_RESTART;  // the wait is woken through the multitasker, not by EINTR
     sigaction(SIGHUP, &action, nullptr);
 }
 

@@ -12,8 +12,8 @@ public:
     virtual void take() = 0;
 };
 
-// SIGHUP asks for a reload. The handler interrupts a wait without restarting it, so that the
-// scheduler sees the request at once.
+// SIGHUP asks for a reload. The handler wakes the host multitasker's wait, the one under way or
+// the next one, so that the scheduler sees the request at once and never sleeps past it.
 class SignalReloadRequest : public ReloadRequest {
 public:
     SignalReloadRequest();

@@ -1,4 +1,4 @@
-// The multitasker on the host: the real-time clock for waits, detached processes for starts.
+// The multitasker on the host: a real-time timer for waits, detached processes for starts.
 #include "multitasker.hpp"
 
 #include "pif_record.hpp"
@@ -7,7 +7,11 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/timerfd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace sorvad {
 
@@ -35,18 +39,53 @@ void interrupt_waits_when_programs_end() {
     (void)installed;
 }
 
+// A byte in this pipe ends the current wait, or the next one if none is under way, so that a
+// signal that comes just before a wait is not lost.
+int wake_pipe[2] = {-1, -1};
+
+void make_wake_pipe() {
+    static const bool made = pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0;
+    (void)made;
+}
+
+void drain_wake_pipe() {
+    char bytes[64];
+    while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
 }  // namespace
+
+HostMultitasker::HostMultitasker() { make_wake_pipe(); }
+
+void HostMultitasker::wake_sleep() noexcept {
+    const int saved = errno;
+    const char byte = 0;
+    if (wake_pipe[1] >= 0) (void)!write(wake_pipe[1], &byte, 1);
+    errno = saved;
+}
 
 void HostMultitasker::dv_sleep(std::int64_t due_time) {
     interrupt_waits_when_programs_end();
     collect_ended_programs();
-    // An absolute wait on the real-time clock wakes at the wall-clock time even when the clock
+    // An absolute timer on the real-time clock fires at the wall-clock time even when the clock
     // is set or the machine sleeps meanwhile, and no interval has to fit in a counter.
-    timespec due{};
-    due.tv_sec = static_cast<time_t>(due_time);
-    // A signal ends the wait early: an ended program is collected here, and the caller sees a
-    // reload request or waits again.
-    if (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) collect_ended_programs();
+    const int timer = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
+    itimerspec due{};
+    due.it_value.tv_sec = static_cast<time_t>(due_time);
+    if (due_time <= 0) due.it_value.tv_nsec = 1;  // a zero time would disarm the timer
+    if (timer < 0 || timerfd_settime(timer, TFD_TIMER_ABSTIME, &due, nullptr) != 0) {
+        if (timer >= 0) close(timer);
+        timespec at{static_cast<time_t>(due_time), 0};
+        clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &at, nullptr);
+        return;
+    }
+    // A signal (an ended program) or a wake-up ends the wait early; the caller looks at the
+    // clock and its requests, and waits again.
+    pollfd waits[] = {{timer, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    if (poll(waits, wake_pipe[0] >= 0 ? 2 : 1, -1) > 0 && (waits[1].revents & POLLIN)) drain_wake_pipe();
+    close(timer);
+    collect_ended_programs();
 }
 
 int HostMultitasker::dv_start_application(const std::uint8_t* information, std::size_t length) {

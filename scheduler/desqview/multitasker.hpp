@@ -25,6 +25,9 @@ public:
 // The host's own scheduler: always present, sleeps on the real-time clock, spawns processes.
 class HostMultitasker : public Multitasker {
 public:
+    HostMultitasker();
+    // Async-signal-safe: ends the wait under way at once, or else the next one.
+    static void wake_sleep() noexcept;
     bool dv_present() override { return true; }
     void dv_sleep(std::int64_t due_time) override;
     int dv_start_application(const std::uint8_t* information, std::size_t length) override;

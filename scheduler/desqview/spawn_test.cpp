@@ -218,6 +218,22 @@ TEST(SorvadSleep, AbsoluteWaitReturnsAtOnceForAPastTimeAndWaitsForAFutureOne) {
     EXPECT_GE(std::chrono::duration_cast<std::chrono::seconds>(after.time_since_epoch()).count(), due);
 }
 
+// A wake-up that comes before the wait begins still ends it: a signal's request is not slept past.
+TEST(SorvadSleep, WakeBeforeTheWaitEndsIt) {
+    HostMultitasker multitasker;
+    const auto before = std::chrono::steady_clock::now();
+    HostMultitasker::wake_sleep();
+    multitasker.dv_sleep(static_cast<std::int64_t>(std::time(nullptr)) + 60);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+    // The wake-up was used up: the next wait lasts until its time.
+    auto wall_seconds = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const std::int64_t due = wall_seconds() + 1;
+    multitasker.dv_sleep(due);
+    EXPECT_GE(wall_seconds(), due);
+}
+
 TEST(SorvadSpawnResolve, NamesWithoutSlashAreLookedUpInPath) {
     EXPECT_EQ(resolve_program("/x/y"), "/x/y");
     EXPECT_EQ(resolve_program("./y"), "./y");
