@@ -13,7 +13,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 sed "s|@SORVAD_PATH@|$sorvad|" "$template" > "$work/sorvad.service"
 status=0
-report=$(XDG_RUNTIME_DIR=$work/runtime systemd-analyze --user --man=no verify "$work/sorvad.service" 2>&1) || status=$?
+# A home of its own: the user's unit directories are not looked at.
+report=$(env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
+  systemd-analyze --user --man=no verify "$work/sorvad.service" 2>&1) || status=$?
 if grep -q "Failed to initialize manager" <<<"$report"; then
   echo "systemd-analyze cannot run a user manager here: skipped ($report)"
   exit 77
