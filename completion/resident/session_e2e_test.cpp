@@ -53,6 +53,7 @@ TEST_F(ZentoResidentE2E, StartedWithAmpersandWaitsForFg) {
         type("fg");
         keys("Enter");
         ASSERT_TRUE(wait_for_text("Hotkey is Ctrl SpaceBar\n")) << pane();
+        ASSERT_TRUE(wait_for_line(">")) << pane();  // the inner shell's prompt: typing goes after it
         type("cat autoe");
         ASSERT_TRUE(wait_for_line_ending("cat autoe")) << pane();  // echoed
         keys("C-Space");
@@ -184,6 +185,7 @@ TEST_F(ZentoResidentE2E, ControlSlotsInTheHomeDirectory) {
     type("ZENTO");
     keys("Enter");
     ASSERT_TRUE(wait_for_text("no control slot, later runs cannot reach this copy")) << pane();
+    ASSERT_TRUE(wait_for_line("$")) << pane();  // the inner shell's prompt: typing goes after it
     type("cat autoe");
     keys("C-Space");
     ASSERT_TRUE(wait_for_line_ending("cat autoexec.bat")) << pane();
