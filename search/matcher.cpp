@@ -163,8 +163,20 @@ void leave_open(PatternEntry& e, const WindowHistory& history, std::ptrdiff_t la
     e.resume_exact = false;
 }
 
+// The leftmost occurrence in [resume, last_start], from the window's one-pass scan where it has
+// taken the entry (searching by itself only what the scan could not store).
+std::ptrdiff_t leftmost_from(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last_start,
+                             WindowOccurrences* occurrences) {
+    if (!occurrences || e.occurrence_slot < 0) return leftmost(buffer, e.resume, last_start, e);
+    std::ptrdiff_t searched_to = 0;
+    const std::ptrdiff_t at = occurrences->next(e, searched_to);
+    if (at >= 0 || searched_to >= last_start) return at;
+    return leftmost(buffer, std::max(e.resume, searched_to + 1), last_start, e);
+}
+
 // find_next without the lone pattern's learning.
-bool search_window(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history) {
+bool search_window(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history,
+                   WindowOccurrences* occurrences) {
     const std::ptrdiff_t m = e.length;
     if (m == 0) return e.resume <= last;
     if (matcher_path == MatcherPath::step_by_step) return find_next_step_by_step(e, buffer, last);
@@ -178,7 +190,7 @@ bool search_window(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t 
         e.resume_exact = true;
         return found;
     }
-    const std::ptrdiff_t at = leftmost(buffer, e.resume, last_start, e);
+    const std::ptrdiff_t at = leftmost_from(e, buffer, last_start, occurrences);
     if (at >= 0) {
         e.resume = at + m;
         e.resume_exact = true;
@@ -206,10 +218,16 @@ bool search_window(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t 
 
 }  // namespace
 
-bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history) {
-    const bool found = search_window(e, buffer, last, history);
+bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history,
+               WindowOccurrences* occurrences) {
+    const bool found = search_window(e, buffer, last, history, occurrences);
     if (e.alone) note_search(e, found);
     return found;
+}
+
+void scan_occurrences(WindowOccurrences& occurrences, const PatternSet& set, const unsigned char* buffer,
+                      std::ptrdiff_t last) {
+    if (matcher_path != MatcherPath::step_by_step) occurrences.scan(set, buffer, last, matcher_path == MatcherPath::best);
 }
 
 LineSpan resolve_line(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last,

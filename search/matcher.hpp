@@ -3,6 +3,7 @@
 
 #include "chain_exit.hpp"
 #include "pattern_set.hpp"
+#include "window_occurrences.hpp"
 
 #include <array>
 
@@ -33,7 +34,14 @@ void reset_scan(PatternSet& set);
 // With a `history` (whose current window this is), a failure leaves that exit to be worked
 // out when it matters: `resume` is then the first alignment that does not fit, no later than
 // the exit, with no occurrence between the two.
-bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history = nullptr);
+// With `occurrences` (scanned for this window), an entry it has taken finds its occurrence there.
+bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history = nullptr,
+               WindowOccurrences* occurrences = nullptr);
+
+// Finds the occurrences of the patterns `occurrences` has taken in the window, in one pass
+// (nothing under the step-by-step path, which does not use them).
+void scan_occurrences(WindowOccurrences& occurrences, const PatternSet& set, const unsigned char* buffer,
+                      std::ptrdiff_t last);
 
 // The line that holds a pending match: [start, end], end being its newline or `last`.
 struct LineSpan {
@@ -54,10 +62,13 @@ void shift_resume(PatternSet& set, std::ptrdiff_t d);
 // Runs all patterns over the window in passes (each pass gives every pattern at most one
 // line, in index order) and hands each accepted line to `accept(start, end)`, which answers
 // whether to stop. Returns true when `accept` asked to stop. With a `history`, the exits of
-// entries that fail are left to be worked out later (see find_next).
+// entries that fail are left to be worked out later (see find_next). With `occurrences`
+// (configured for the set), the occurrences of many patterns are found in one pass first.
 template <class Accept>
 bool scan_window(PatternSet& set, const unsigned char* buffer, std::ptrdiff_t last, bool whole_line,
-                 Accept&& accept, WindowHistory* history = nullptr) {
+                 Accept&& accept, WindowHistory* history = nullptr, WindowOccurrences* occurrences = nullptr) {
+    if (occurrences && !occurrences->active()) occurrences = nullptr;
+    if (occurrences) scan_occurrences(*occurrences, set, buffer, last);
     // An entry whose search has failed in this window fails again at once in later passes
     // (its `resume` no longer moves), so it is left out of them.
     bool exhausted[MAX_PATTERNS] = {};
@@ -66,7 +77,7 @@ bool scan_window(PatternSet& set, const unsigned char* buffer, std::ptrdiff_t la
         for (int i = 0; i < set.count; ++i) {
             if (exhausted[i]) continue;
             PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
-            if (!e.pending) e.pending = find_next(e, buffer, last, history);
+            if (!e.pending) e.pending = find_next(e, buffer, last, history, occurrences);
             if (!e.pending) {
                 exhausted[i] = true;
                 continue;

@@ -89,6 +89,20 @@ void choose_probes(PatternEntry& e) {
     e.probe_second = second;
 }
 
+// The start of the pattern's four bytes that are rarest in text together (by the sum of their
+// ranks), for the filter that searches many patterns at once.
+void choose_anchor(PatternEntry& e) {
+    int best = -1;
+    for (std::ptrdiff_t i = 0; i + 4 <= e.length; ++i) {
+        int rank = 0;
+        for (std::ptrdiff_t k = i; k < i + 4; ++k) rank += byte_commonness_rank(e.text[k]);
+        if (rank > best) {
+            best = rank;
+            e.anchor = i;
+        }
+    }
+}
+
 }  // namespace
 
 PatternEntry* make_pattern(PatternSet& set, const char* text) {
@@ -107,6 +121,7 @@ PatternEntry* make_pattern(PatternSet& set, const char* text) {
     }
     build_tables(e->text, e->length, e->bad_char, e->good_suffix);
     choose_probes(*e);
+    choose_anchor(*e);
     if (e->length > 0) {
         e->last_byte_step.resize(256);
         for (int c = 0; c < 256; ++c)

@@ -41,6 +41,10 @@ struct PatternEntry {
     // filter (probe_first holds the rarest byte).
     std::ptrdiff_t probe_first = 0;
     std::ptrdiff_t probe_second = 0;
+    // Where the four bytes rarest in text begin (patterns of 4 bytes or more), and the entry's
+    // place in the one-pass search of many patterns (-1 when it searches by itself).
+    std::ptrdiff_t anchor = 0;
+    int occurrence_slot = -1;
 
     // The step of the Boyer-Moore search from an alignment whose last byte is c and differs
     // from the pattern's last byte (max of bad_char[c] and good_suffix[m - 1]); 0 for the

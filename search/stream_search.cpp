@@ -57,6 +57,7 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
     const std::ptrdiff_t stage_size = search_buffer.stage_size;
     const RunSettings& o = run.settings;
     reset_scan(set);
+    search_buffer.occurrences.configure(set);
     WindowHistory history;
     history.clear(stage);
     std::ptrdiff_t start = 0;     // stage offset of the buffer start
@@ -86,7 +87,7 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
     };
     auto scan = [&](std::ptrdiff_t last) {
         history.begin_window(set, start, last);
-        return scan_window(set, buffer, last, o.opt_whole_line, accept, &history);
+        return scan_window(set, buffer, last, o.opt_whole_line, accept, &history, &search_buffer.occurrences);
     };
 
     for (;;) {

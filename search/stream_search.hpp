@@ -3,6 +3,7 @@
 
 #include "pattern_set.hpp"
 #include "run_state.hpp"
+#include "window_occurrences.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,7 @@ struct SearchBuffer {
     std::ptrdiff_t capacity;
     std::ptrdiff_t stage_size;
     std::vector<unsigned char> bytes;  // the stage, with the matcher's padding behind it
+    WindowOccurrences occurrences;     // the one-pass search of many patterns
 };
 
 // Every entry's exact resume point at the start of each load (for checks); equal neighbours
