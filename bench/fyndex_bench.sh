@@ -34,7 +34,10 @@ command -v hyperfine > /dev/null || missing+=(hyperfine)
 command -v valgrind > /dev/null || missing+=(valgrind)
 if ((${#missing[@]})); then
   echo "installing ${missing[*]}" >&2
-  apt-get update -qq > /dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" > /dev/null
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq > /dev/null &&
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" > /dev/null
 fi
 
 # The corpus: manual pages (uncompressed) and C headers in name order, without NUL, CR and

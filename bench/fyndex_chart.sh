@@ -20,7 +20,8 @@ fi
 
 # The speed table: its header line begins with "set" and names the programs, up to the first
 # column that is not a program (a ratio such as "fyndex/grep"); each row holds the set's name and
-# one MB/s figure per program. The table ends at the first empty line.
+# one MB/s figure per program, then the time ratios; the one headed "fyndex/rg" (when there is
+# one) is written under the set's name. The table ends at the first empty line.
 awk -v names_file="$work/names.txt" '
   !table && $1 == "set" {
     table = 1
@@ -29,13 +30,14 @@ awk -v names_file="$work/names.txt" '
       printf "%s%s", (programs > 1 ? " " : ""), $i > names_file
     }
     print "" > names_file
+    for (i = 2; i <= NF; i++) if ($i == "fyndex/rg") to_rg = i
     next
   }
   table && NF == 0 { exit }
   table && $2 ~ /^[0-9.]+$/ {
     line = $1
     for (i = 2; i <= programs + 1; i++) line = line " " $i
-    print line
+    print line " " (to_rg ? $to_rg : "-")
   }' "$figures" > "$work/rows.dat"
 if [[ ! -s $work/rows.dat ]]; then
   echo "no speed table found in $figures" >&2
@@ -63,12 +65,15 @@ set yrange [0:*]
 set offsets 0, 0, graph 0.12, 0
 set xrange [-0.6:${sets} - 0.4]
 set grid ytics
+set bmargin 4
 set key top left
 names = "${names}"
 k = ${programs}
 colours = "#2b6cb0 #a0aec0 #718096 #4a5568"
 # With k bars and a gap of one bar, bar j of a set stands at the set's place + (j - (k-1)/2)/(k+1).
-plot for [j=1:k] "$work/rows.dat" using j+1:xtic(1) title word(names, j) linecolor rgb word(colours, j), \
+# Under each set: fyndex's time as a share of ripgrep's, where the table gives it.
+label(name, to_rg) = to_rg eq "-" ? name : sprintf("%s\n{/*0.85 fyndex/rg %s}", name, to_rg)
+plot for [j=1:k] "$work/rows.dat" using j+1:xtic(label(strcol(1), strcol(k+2))) title word(names, j) linecolor rgb word(colours, j), \
      for [j=1:k] "" using (\$0 + (j - 1 - (k - 1) / 2.) / (k + 1)):j+1:(sprintf("%d", column(j+1))) \
        with labels offset 0,0.7 font ",9" notitle
 PLOT
