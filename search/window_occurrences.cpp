@@ -64,7 +64,41 @@ bool WindowOccurrences::configure(PatternSet& set) {
     }
     hash_ = hashes;
     pattern_ = patterns;
+    small_ = taken_ <= SMALL_SET;
+    if (small_) {  // (the hash is still the filter of the plain loop)
+        for (auto& t : low_) t.fill(0);
+        for (auto& t : high_) t.fill(0);
+        group_size_.fill(0);
+        for (int k = 0; k < taken_; ++k) {
+            const int i = pattern_[static_cast<std::size_t>(k)];
+            PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
+            const int g = k % 8;
+            group_[static_cast<std::size_t>(g)][static_cast<std::size_t>(group_size_[static_cast<std::size_t>(g)]++)] = i;
+            for (std::size_t b = 0; b < 4; ++b) {
+                const unsigned char c = e.text[e.anchor + static_cast<std::ptrdiff_t>(b)];
+                low_[b][c & 15] |= static_cast<unsigned char>(1u << g);
+                high_[b][c >> 4] |= static_cast<unsigned char>(1u << g);
+            }
+        }
+    }
     return true;
+}
+
+// Pattern i may begin at `at` less its anchor: compares it whole and keeps it.
+void WindowOccurrences::note_candidate(const PatternSet& set, const unsigned char* buffer, int i, std::ptrdiff_t at,
+                                       std::ptrdiff_t last) {
+    const PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
+    const std::ptrdiff_t start = at - e.anchor;
+    if (start < from_[static_cast<std::size_t>(i)] || start + e.length - 1 > last) return;
+    if (std::memcmp(buffer + start, e.text, static_cast<std::size_t>(e.length)) != 0) return;
+    at_[static_cast<std::size_t>(used_)] = start;
+    link_[static_cast<std::size_t>(used_)] = -1;
+    int& tail = tail_[static_cast<std::size_t>(i)];
+    if (tail < 0)
+        first_[static_cast<std::size_t>(i)] = used_;
+    else
+        link_[static_cast<std::size_t>(tail)] = used_;
+    tail = used_++;
 }
 
 void WindowOccurrences::note_hit(const PatternSet& set, const unsigned char* buffer, std::ptrdiff_t at,
@@ -72,20 +106,15 @@ void WindowOccurrences::note_hit(const PatternSet& set, const unsigned char* buf
     const std::uint32_t h = hash_of(load4(buffer + at));
     const auto* begin = hash_.data();
     const auto* end = begin + taken_;
-    for (const auto* k = std::lower_bound(begin, end, h); k != end && *k == h; ++k) {
-        const int i = pattern_[static_cast<std::size_t>(k - begin)];
-        const PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
-        const std::ptrdiff_t start = at - e.anchor;
-        if (start < from_[static_cast<std::size_t>(i)] || start + e.length - 1 > last) continue;
-        if (std::memcmp(buffer + start, e.text, static_cast<std::size_t>(e.length)) != 0) continue;
-        at_[static_cast<std::size_t>(used_)] = start;
-        link_[static_cast<std::size_t>(used_)] = -1;
-        int& tail = tail_[static_cast<std::size_t>(i)];
-        if (tail < 0)
-            first_[static_cast<std::size_t>(i)] = used_;
-        else
-            link_[static_cast<std::size_t>(tail)] = used_;
-        tail = used_++;
+    for (const auto* k = std::lower_bound(begin, end, h); k != end && *k == h; ++k)
+        note_candidate(set, buffer, pattern_[static_cast<std::size_t>(k - begin)], at, last);
+}
+
+void WindowOccurrences::note_group_hit(const PatternSet& set, const unsigned char* buffer, std::ptrdiff_t at,
+                                       unsigned groups, std::ptrdiff_t last) {
+    for (; groups != 0; groups &= groups - 1) {
+        const std::size_t g = static_cast<std::size_t>(__builtin_ctz(groups));
+        for (int k = 0; k < group_size_[g]; ++k) note_candidate(set, buffer, group_[g][static_cast<std::size_t>(k)], at, last);
     }
 }
 
@@ -139,6 +168,52 @@ __attribute__((target("avx2"))) std::ptrdiff_t WindowOccurrences::scan_avx2(cons
 }
 #endif
 
+#if defined(__x86_64__)
+namespace {
+
+// For 32 positions, the groups whose byte at this anchor position the byte there may be.
+__attribute__((target("avx2"))) inline __m256i groups_at(const unsigned char* at, __m256i low, __m256i high,
+                                                         __m256i nibble) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
+                            _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+}
+
+}  // namespace
+
+// A small set: 32 positions a round, each byte's halves looked up for the four anchor bytes.
+// Calls hit(at, groups) for each position that passes for some group.
+template <class Hit>
+__attribute__((target("avx2"))) std::ptrdiff_t WindowOccurrences::scan_groups(const unsigned char* buffer,
+                                                                              std::ptrdiff_t from, std::ptrdiff_t to,
+                                                                              Hit&& hit) const {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    __m256i low[4], high[4];
+    for (std::size_t b = 0; b < 4; ++b) {
+        low[b] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low_[b].data())));
+        high[b] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high_[b].data())));
+    }
+    alignas(32) unsigned char passed[32];
+    for (std::ptrdiff_t at = from; at <= to; at += 32) {
+        const __m256i r = _mm256_and_si256(_mm256_and_si256(groups_at(buffer + at, low[0], high[0], nibble),
+                                                            groups_at(buffer + at + 1, low[1], high[1], nibble)),
+                                           _mm256_and_si256(groups_at(buffer + at + 2, low[2], high[2], nibble),
+                                                            groups_at(buffer + at + 3, low[3], high[3], nibble)));
+        if (_mm256_testz_si256(r, r)) continue;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(passed), r);
+        unsigned mask = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
+        while (mask != 0) {
+            const int k = __builtin_ctz(mask);
+            const std::ptrdiff_t x = at + k;
+            if (x > to) return to;
+            if (!hit(x, passed[k])) return x - 1;
+            mask &= mask - 1;
+        }
+    }
+    return to;
+}
+#endif
+
 void WindowOccurrences::scan(const PatternSet& set, const unsigned char* buffer, std::ptrdiff_t last, bool vector) {
     used_ = 0;
     last_ = last;
@@ -162,6 +237,14 @@ void WindowOccurrences::scan(const PatternSet& set, const unsigned char* buffer,
         return true;
     };
 #if defined(__x86_64__)
+    if (vector && has_avx2 && small_) {
+        complete_through_ = scan_groups(buffer, from, to, [&](std::ptrdiff_t at, unsigned groups) {
+            if (used_ + taken_ > CAPACITY) return false;
+            note_group_hit(set, buffer, at, groups, last);
+            return true;
+        });
+        return;
+    }
     if (vector && has_avx2) {
         complete_through_ = scan_avx2(buffer, from, to, hit);
         return;

@@ -12,9 +12,12 @@
 namespace fyndex {
 
 // Patterns of ANCHOR_BYTES bytes or more take part: each has an anchor, the four of its bytes
-// that are rarest in text (PatternEntry::anchor). One pass hashes the four bytes at every
-// position of the window and looks the hash up in a bitmap of the anchors' hashes; where a bit
-// is set, the patterns with that anchor are compared whole. The occurrences found are kept per
+// that are rarest in text (PatternEntry::anchor). Up to SMALL_SET of them are filtered by
+// their four anchor bytes, 32 positions at a time: each byte's two halves are looked up
+// in tables of the patterns' bytes, and a position passes for the patterns (in eight groups)
+// whose four bytes all match both halves. More are filtered by the four anchor bytes hashed at
+// every position and looked up in a bitmap of the anchors' hashes. Where a position passes,
+// the patterns it may hold are compared whole. The occurrences found are kept per
 // pattern in position order, so each pattern's leftmost occurrence from its resume point is the
 // first one kept at or after it: exactly the occurrence its own search would find.
 //
@@ -24,6 +27,7 @@ class WindowOccurrences {
 public:
     static constexpr std::ptrdiff_t ANCHOR_BYTES = 4;
     static constexpr int CAPACITY = 4096;
+    static constexpr int SMALL_SET = 16;
 
     WindowOccurrences();
 
@@ -45,12 +49,25 @@ public:
 
 private:
     void note_hit(const PatternSet& set, const unsigned char* buffer, std::ptrdiff_t at, std::ptrdiff_t last);
+    void note_group_hit(const PatternSet& set, const unsigned char* buffer, std::ptrdiff_t at, unsigned groups,
+                        std::ptrdiff_t last);
+    void note_candidate(const PatternSet& set, const unsigned char* buffer, int i, std::ptrdiff_t at,
+                        std::ptrdiff_t last);
     template <class Hit>
     std::ptrdiff_t scan_plain(const unsigned char* buffer, std::ptrdiff_t from, std::ptrdiff_t to, Hit&& hit) const;
     template <class Hit>
     std::ptrdiff_t scan_avx2(const unsigned char* buffer, std::ptrdiff_t from, std::ptrdiff_t to, Hit&& hit) const;
+    template <class Hit>
+    std::ptrdiff_t scan_groups(const unsigned char* buffer, std::ptrdiff_t from, std::ptrdiff_t to, Hit&& hit) const;
 
     bool active_ = false;
+    bool small_ = false;  // filtered by groups of byte halves
+    // For a small set: bit g of low_[k][c & 15] and of high_[k][c >> 4] is set when a pattern
+    // of group g has the byte c at anchor position k; the patterns of each group.
+    std::array<std::array<unsigned char, 16>, 4> low_{};
+    std::array<std::array<unsigned char, 16>, 4> high_{};
+    std::array<std::array<int, SMALL_SET / 8>, 8> group_{};
+    std::array<int, 8> group_size_{};
     std::vector<std::uint32_t> filter_;  // 2^16 bits: anchor hashes present
     // The patterns taken, sorted by anchor hash.
     int taken_ = 0;
