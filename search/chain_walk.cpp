@@ -59,6 +59,12 @@ bool vector_walk = true;
 // Positions up to which a window's stop bitmap fits on the stack.
 constexpr std::ptrdiff_t BITMAP_REACH = 8192 + 64;
 
+// The walks ask for the bytes this far ahead of where they read, so that a file searched in
+// its mapping comes from memory while the walk works instead of when it needs the bytes.
+// (Asking never faults, whatever lies there.)
+constexpr std::ptrdiff_t FETCH_AHEAD = 8192;
+inline void fetch_ahead(const unsigned char* at) { __builtin_prefetch(at + FETCH_AHEAD); }
+
 // Bit x of bits[] (for x from 64 * first_word) is set where a byte that stops a stride lies.
 #if defined(__x86_64__)
 struct StopTables {
@@ -118,6 +124,7 @@ __attribute__((target("avx2"))) std::ptrdiff_t walk_over_stops(const PatternEntr
             if (made < words) {
                 do {
                     const unsigned char* at = source + 64 * made;
+                    fetch_ahead(at);
                     const std::uint64_t word =
                         std::uint64_t{stops_in<UPPER>(t, at)} | (std::uint64_t{stops_in<UPPER>(t, at + 32)} << 32);
                     bits[made] = made == words - 1 ? word & last_word_mask : word;
@@ -251,6 +258,10 @@ std::ptrdiff_t walk_in_pieces(const PatternEntry& e, const unsigned char* buffer
     std::ptrdiff_t c0 = b[0], c1 = b[1], c2 = b[2], c3 = b[3];
     while (c0 < b[1] && c1 < b[2] && c2 < b[3] && c3 < b[4]) {
         marks[c1] = marks[c2] = marks[c3] = mark;
+        fetch_ahead(buffer + c0);
+        fetch_ahead(buffer + c1);
+        fetch_ahead(buffer + c2);
+        fetch_ahead(buffer + c3);
         c0 += count(step(c0));
         c1 += count(step(c1));
         c2 += count(step(c2));

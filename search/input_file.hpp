@@ -28,6 +28,10 @@ public:
 
     ssize_t read(char* dst, std::size_t cap) override { return reader_.read(dst, cap); }
     bool reads_ahead() const override { return read_ahead_; }
+    const unsigned char* mapping(std::int64_t& size) override;
+    void read_from(std::int64_t offset) override;
+    bool mapping_cut_short() const override;
+    void release(const unsigned char* below) override;
 
 private:
     TextInput(int fd, bool read_ahead) : fd_(fd), owned_(true), read_ahead_(read_ahead), reader_(fd) {}
@@ -35,6 +39,9 @@ private:
     bool owned_;
     bool read_ahead_;  // a regular file opened by the search
     dos::TextReader reader_;
+    unsigned char* map_ = nullptr;  // the file's mapping with zeroed room behind it, or null
+    std::size_t map_length_ = 0;
+    unsigned char* released_ = nullptr;  // the mapping's memory before this has been given back
 };
 
 }  // namespace fyndex

@@ -52,7 +52,16 @@ void check_output(const RunState& run) {
 
 int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buffer, RunState& run,
                   ResumeTrace* trace) {
-    unsigned char* const stage = search_buffer.bytes.data();
+    unsigned char* const owned_stage = search_buffer.bytes.data();
+    // A regular file is searched in place, in a mapping, for as long as text mode changes none
+    // of its bytes (no CR, no Ctrl-Z): the stage is then a view of the mapping that moves on
+    // where the bytes would be copied, and the searches ask for the bytes a buffer ahead of
+    // them as they go (see chain_walk.cpp), so that fetching them from memory overlaps the
+    // search instead of coming before it, as a read's copy must. From the first CR or Ctrl-Z
+    // on, the file is read through text mode into the stage like any input.
+    std::int64_t mapped_size = 0;
+    const unsigned char* const mapped = input.mapping(mapped_size);
+    const unsigned char* stage = mapped ? mapped : owned_stage;
     const std::ptrdiff_t capacity = search_buffer.capacity;
     const std::ptrdiff_t stage_size = search_buffer.stage_size;
     const RunSettings& o = run.settings;
@@ -65,7 +74,7 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
     std::int64_t base = 0;
     std::ptrdiff_t carry = 0;
     bool matched = false;
-    unsigned char* buffer = stage;
+    const unsigned char* buffer = stage;
     // Under -x a piece of a line longer than the buffer is never a whole line: the line must
     // begin at a line start and end at its newline or at the end of the input.
     bool buffer_starts_line = true;
@@ -92,7 +101,33 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
 
     for (;;) {
         if (trace) note_resumes(set, history, start, *trace);
-        data_end = fill(input, stage, data_end, start + capacity, stage_size);
+        if (stage != owned_stage) {
+            // The next bytes of the mapping, up to the buffer's end, as long as text mode leaves
+            // them as they are.
+            const std::ptrdiff_t to = std::min<std::int64_t>(start + capacity, mapped + mapped_size - stage);
+            const std::ptrdiff_t plain = data_end + static_cast<std::ptrdiff_t>(dos::first_special(
+                reinterpret_cast<const char*>(stage + data_end), static_cast<std::size_t>(std::max<std::ptrdiff_t>(to - data_end, 0))));
+            if (plain >= to) {
+                data_end = to;
+            } else {
+                // The unsearched bytes move to the stage, the rest is read through text mode.
+                // The history of the mapped windows ends: every exit still open is settled.
+                for (int i = 0; i < set.count; ++i) {
+                    PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
+                    if (e.resume_exact) continue;
+                    e.resume = exact_resume(e, history, start);
+                    e.resume_exact = true;
+                }
+                std::memcpy(owned_stage, stage + start, static_cast<std::size_t>(plain - start));
+                input.read_from(stage + plain - mapped);
+                data_end = plain - start;
+                start = 0;
+                stage = owned_stage;
+                history.clear(stage);
+                buffer = owned_stage;
+            }
+        }
+        if (stage == owned_stage) data_end = fill(input, owned_stage, data_end, start + capacity, stage_size);
         const std::ptrdiff_t got = std::min(data_end, start + capacity) - (start + carry);
         const std::ptrdiff_t filled = carry + got;
         std::ptrdiff_t last = filled - 1;
@@ -102,6 +137,7 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
         }
         input_ended = got == 0 || data_end < start + capacity;  // a fill stops short only at the end
         if (scan(last)) return 0;
+        if (input.mapping_cut_short()) throw Fatal{"fyndex: error reading from input file\n"};
         if (run.flush_each_load) {
             run.out->flush();
             check_output(run);
@@ -128,8 +164,14 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
             history.clear(stage);
         }
         if (stage_used_up) {
-            // The data not yet searched moves to the stage's start.
-            std::memmove(stage, stage + next, static_cast<std::size_t>(data_end - next));
+            // The data not yet searched moves to the stage's start (a mapped stage moves on to it).
+            if (stage == owned_stage) {
+                std::memmove(owned_stage, stage + next, static_cast<std::size_t>(data_end - next));
+            } else {
+                stage += next;
+                history.clear(stage);
+                input.release(stage);
+            }
             data_end -= next;
             next = 0;
         }

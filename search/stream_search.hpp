@@ -23,6 +23,19 @@ public:
     // Whether bytes may be read before a load needs them (a regular file: nobody waits for
     // them and nobody else would read them); else each load reads only what it needs.
     virtual bool reads_ahead() const { return false; }
+    // A regular file that the search opened itself may offer its bytes mapped instead of read:
+    // `size` bytes as stored, followed by MATCH_PADDING readable bytes; null when it does not.
+    virtual const unsigned char* mapping(std::int64_t& size) {
+        (void)size;
+        return nullptr;
+    }
+    // Reads go on through text mode from `offset` of the file (its mapped bytes before it
+    // have been used as they were).
+    virtual void read_from(std::int64_t offset) { (void)offset; }
+    // Whether the file was cut short under its mapping (the bytes read since are not its own).
+    virtual bool mapping_cut_short() const { return false; }
+    // The mapped bytes before `below` are not read again (their memory may be given back).
+    virtual void release(const unsigned char* below) { (void)below; }
 };
 
 // The input buffer, allocated once before any input is searched. Its capacity is 8192 bytes,

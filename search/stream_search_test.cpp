@@ -431,6 +431,104 @@ TEST(FyndexFile, SameOrderAsTheStepByStepSearchThroughTextMode) {
     std::remove(path.c_str());
 }
 
+// A regular file is searched in its mapping until the first byte that text mode changes (a
+// CR or a Ctrl-Z), then read from there through text mode. Over files that move the mapped
+// stage on many times, with long lines, that byte at the file's start, at a buffer or stage
+// boundary, anywhere, or absent: the output, the status and every resume point stay those of
+// the search done one alignment at a time on the text as it arrives, read from memory.
+TEST(FyndexFile, MappedThenReadIsTheStepByStepSearch) {
+    std::mt19937 rng(4242);
+    const std::string path = ::testing::TempDir() + "fyndex_mapped_input_" + std::to_string(::getpid());
+    const std::string text_bytes = "abcdefghij ,.";
+    for (int round = 0; round < 10; ++round) {
+        std::vector<std::string> patterns;
+        const int count = round % 3 == 0 ? 1 : 1 + static_cast<int>(rng() % 12);
+        for (int i = 0; i < count; ++i) {
+            std::string p(2 + rng() % (round % 2 == 0 ? 30 : 8), 'a');
+            for (char& c : p) c = text_bytes[rng() % text_bytes.size()];
+            patterns.push_back(p);
+        }
+        std::string raw;
+        while (raw.size() < 700000) {
+            std::string line(rng() % 40 == 0 ? rng() % 20000 : rng() % 90, 'a');
+            for (char& c : line) c = text_bytes[rng() % text_bytes.size()];
+            if (rng() % 40 == 0) line.insert(rng() % (line.size() + 1), patterns[rng() % patterns.size()]);
+            raw += line + '\n';
+        }
+        const std::size_t places[] = {0, 8192, 262144, 262144 - 1, 262144 + 8191, raw.size() - 1,
+                                      rng() % raw.size(), raw.size()};
+        const std::size_t at = places[static_cast<std::size_t>(round) % std::size(places)];
+        const char* specials[] = {"\r", "\r\n", "\x1a tail never searched\n"};
+        if (at < raw.size()) raw.insert(at, specials[rng() % std::size(specials)]);
+        {
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            file << raw;
+        }
+        std::unique_ptr<TextInput> input;
+        ASSERT_TRUE(TextInput::open(path, input));
+        PatternSet set;
+        add_patterns(set, testing::joined(patterns));
+        SearchBuffer buffer(longest_pattern(set));
+        testing::CapturedOutput output;
+        RunState run;
+        run.settings = with("n");
+        run.out = &output.writer();
+        ResumeTrace resumes;
+        const int status = search_stream(set, *input, buffer, run, &resumes);
+        set_matcher_path(MatcherPath::step_by_step);
+        const auto want = run_stream(testing::joined(patterns), dos::from_dos_text(raw), with("n"), 1 << 20, true);
+        set_matcher_path(MatcherPath::best);
+        ASSERT_FALSE(want.out.empty()) << "round " << round;
+        ASSERT_EQ(output.text(), want.out) << "round " << round;
+        ASSERT_EQ(status, want.status) << "round " << round;
+        ASSERT_EQ(resumes, want.resumes) << "round " << round;
+    }
+    std::remove(path.c_str());
+}
+
+// A file cut short after it was mapped (a log truncated while it is searched) ends the search
+// with a read error instead of killing it with SIGBUS at the first byte past the new end.
+TEST(FyndexFile, FileCutShortUnderItsMappingIsAReadError) {
+    const std::string path = ::testing::TempDir() + "fyndex_cut_input_" + std::to_string(::getpid());
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < 20000; ++i) file << "line " << i << " of the log\n";
+    }
+    class CutAfterMapping : public InputSource {
+    public:
+        CutAfterMapping(TextInput& inner, std::string path) : inner_(inner), path_(std::move(path)) {}
+        ssize_t read(char* dst, std::size_t cap) override { return inner_.read(dst, cap); }
+        bool reads_ahead() const override { return inner_.reads_ahead(); }
+        const unsigned char* mapping(std::int64_t& size) override {
+            const unsigned char* bytes = inner_.mapping(size);
+            EXPECT_EQ(::truncate(path_.c_str(), 10000), 0);
+            return bytes;
+        }
+        void read_from(std::int64_t offset) override { inner_.read_from(offset); }
+        bool mapping_cut_short() const override { return inner_.mapping_cut_short(); }
+
+    private:
+        TextInput& inner_;
+        std::string path_;
+    };
+    std::unique_ptr<TextInput> input;
+    ASSERT_TRUE(TextInput::open(path, input));
+    CutAfterMapping source(*input, path);
+    PatternSet set;
+    add_patterns(set, "never there");
+    SearchBuffer buffer(longest_pattern(set));
+    testing::CapturedOutput output;
+    RunState run;
+    run.out = &output.writer();
+    try {
+        search_stream(set, source, buffer, run);
+        ADD_FAILURE() << "no failure";
+    } catch (const Fatal& f) {
+        EXPECT_EQ(f.message, "fyndex: error reading from input file\n");
+    }
+    std::remove(path.c_str());
+}
+
 // A lone pattern is searched by following its chain once it has learnt that this costs less
 // than merging chains near each window's end: over the stop bitmap where its bytes are rare in
 // the text, in pieces where they are common. Over many loads, with occurrences in some of them
