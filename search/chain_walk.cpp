@@ -3,6 +3,7 @@
 #include "chain_walk.hpp"
 
 #include "chain_exit.hpp"
+#include "fetch_ahead.hpp"
 
 #include <array>
 
@@ -58,12 +59,6 @@ bool vector_walk = true;
 
 // Positions up to which a window's stop bitmap fits on the stack.
 constexpr std::ptrdiff_t BITMAP_REACH = 8192 + 64;
-
-// The walks ask for the bytes this far ahead of where they read, so that a file searched in
-// its mapping comes from memory while the walk works instead of when it needs the bytes.
-// (Asking never faults, whatever lies there.)
-constexpr std::ptrdiff_t FETCH_AHEAD = 8192;
-inline void fetch_ahead(const unsigned char* at) { __builtin_prefetch(at + FETCH_AHEAD); }
 
 // Bit x of bits[] (for x from 64 * first_word) is set where a byte that stops a stride lies.
 #if defined(__x86_64__)

@@ -4,6 +4,7 @@
 
 #include "chain_exit.hpp"
 #include "chain_walk.hpp"
+#include "fetch_ahead.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -41,6 +42,7 @@ __attribute__((target("avx2"))) std::ptrdiff_t leftmost_avx2(const unsigned char
     const std::size_t m = static_cast<std::size_t>(e.length);
     for (std::ptrdiff_t s = from; s <= to; s += 64) {
         // 64 alignments per round; only a round with a candidate looks at its bits.
+        fetch_ahead(at_first + s);
         const __m256i* a = reinterpret_cast<const __m256i*>(at_first + s);
         const __m256i* b = reinterpret_cast<const __m256i*>(at_second + s);
         __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(a), first),

@@ -2,6 +2,8 @@
 // bytes of each, then whole comparisons where the filter lets a position through.
 #include "window_occurrences.hpp"
 
+#include "fetch_ahead.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -148,6 +150,7 @@ __attribute__((target("avx2"))) std::ptrdiff_t WindowOccurrences::scan_avx2(cons
     const __m256i one = _mm256_set1_epi32(1);
     const int* filter = reinterpret_cast<const int*>(filter_.data());
     for (std::ptrdiff_t at = from; at <= to; at += 8) {
+        fetch_ahead(buffer + at);
         const __m256i bytes =
             _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + at)));
         const __m256i h = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_shuffle_epi8(bytes, spread), factor), 16);
@@ -195,6 +198,7 @@ __attribute__((target("avx2"))) std::ptrdiff_t WindowOccurrences::scan_groups(co
     }
     alignas(32) unsigned char passed[32];
     for (std::ptrdiff_t at = from; at <= to; at += 32) {
+        fetch_ahead(buffer + at);
         const __m256i r = _mm256_and_si256(_mm256_and_si256(groups_at(buffer + at, low[0], high[0], nibble),
                                                             groups_at(buffer + at + 1, low[1], high[1], nibble)),
                                            _mm256_and_si256(groups_at(buffer + at + 2, low[2], high[2], nibble),
