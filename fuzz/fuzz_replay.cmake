@@ -1,14 +1,11 @@
 # tools_add_fuzz_replay(<harness> SOURCES <harness.cpp> ... LIBS ... [INCLUDES ...])
 # Adds the GoogleTest case FuzzReplay.<harness>, which feeds every file of the harness's corpus
 # (seeds and regression inputs) to its LLVMFuzzerTestOneInput. The corpus is corpus/<harness>/
-# beside the calling CMakeLists.txt, or fuzz_corpus/<harness>/ where a folder still has that.
+# beside the calling CMakeLists.txt.
 # Works with any compiler; the libFuzzer target itself is built only by Clang (tools_add_fuzz).
 function(tools_add_fuzz_replay harness)
   cmake_parse_arguments(R "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${harness})
-  if(NOT IS_DIRECTORY ${corpus})
-    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus/${harness})
-  endif()
   set(test ${harness}_replay)
   tools_add_test(${test} SOURCES ${R_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/corpus_replay.cpp LIBS ${R_LIBS})
   target_compile_definitions(${test} PRIVATE FUZZ_HARNESS=${harness} FUZZ_CORPUS_DIR="${corpus}")
