@@ -391,6 +391,18 @@ TEST(FyndexLongLines, PiecesAndOrderAsTheStepByStepSearch) {
     }
 }
 
+// Writes `raw` to `path`, opens it as fyndex opens a file and searches it under -n.
+testing::StreamResult search_file(const std::string& path, const std::string& raw,
+                                  const std::vector<std::string>& patterns, std::ptrdiff_t stage_buffers = 32) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << raw;
+    std::unique_ptr<TextInput> input;
+    if (!TextInput::open(path, input)) {
+        ADD_FAILURE() << "can't open " << path;
+        return {};
+    }
+    return testing::run_stream_from(testing::joined(patterns), *input, with("n"), stage_buffers);
+}
+
 // Files of many loads, read ahead through text mode with CR LF line ends from some point on
 // and sometimes a Ctrl-Z: the order, the status and the resume points stay those of the
 // search done one alignment at a time on the text as it arrives.
@@ -408,25 +420,11 @@ TEST(FyndexFile, SameOrderAsTheStepByStepSearchThroughTextMode) {
             raw += g.input[i];
         }
         if (round % 4 == 1) raw += "\x1a never searched\n";
-        {
-            std::ofstream file(path, std::ios::binary | std::ios::trunc);
-            file << raw;
-        }
-        std::unique_ptr<TextInput> input;
-        ASSERT_TRUE(TextInput::open(path, input));
-        PatternSet set;
-        add_patterns(set, testing::joined(g.patterns));
-        SearchBuffer buffer(longest_pattern(set), round % 5 == 0 ? 2 : 32);
-        testing::CapturedOutput output;
-        RunState run;
-        run.settings = with("n");
-        run.out = &output.writer();
-        ResumeTrace resumes;
-        const int status = search_stream(set, *input, buffer, run, &resumes);
+        const testing::StreamResult got = search_file(path, raw, g.patterns, round % 5 == 0 ? 2 : 32);
         const testing::ModelStream model = testing::model_stream(g.patterns, g.input, false);
-        ASSERT_EQ(testing::split_records(output.text()), model.records) << "round " << round;
-        ASSERT_EQ(status, model.records.empty() ? 1 : 0) << "round " << round;
-        ASSERT_EQ(resumes, model.resumes) << "round " << round;
+        ASSERT_EQ(testing::split_records(got.out), model.records) << "round " << round;
+        ASSERT_EQ(got.status, model.records.empty() ? 1 : 0) << "round " << round;
+        ASSERT_EQ(got.resumes, model.resumes) << "round " << round;
     }
     std::remove(path.c_str());
 }
@@ -460,28 +458,14 @@ TEST(FyndexFile, MappedThenReadIsTheStepByStepSearch) {
         const std::size_t at = places[static_cast<std::size_t>(round) % std::size(places)];
         const char* specials[] = {"\r", "\r\n", "\x1a tail never searched\n"};
         if (at < raw.size()) raw.insert(at, specials[rng() % std::size(specials)]);
-        {
-            std::ofstream file(path, std::ios::binary | std::ios::trunc);
-            file << raw;
-        }
-        std::unique_ptr<TextInput> input;
-        ASSERT_TRUE(TextInput::open(path, input));
-        PatternSet set;
-        add_patterns(set, testing::joined(patterns));
-        SearchBuffer buffer(longest_pattern(set));
-        testing::CapturedOutput output;
-        RunState run;
-        run.settings = with("n");
-        run.out = &output.writer();
-        ResumeTrace resumes;
-        const int status = search_stream(set, *input, buffer, run, &resumes);
+        const testing::StreamResult got = search_file(path, raw, patterns);
         set_matcher_path(MatcherPath::step_by_step);
         const auto want = run_stream(testing::joined(patterns), dos::from_dos_text(raw), with("n"), 1 << 20, true);
         set_matcher_path(MatcherPath::best);
         ASSERT_FALSE(want.out.empty()) << "round " << round;
-        ASSERT_EQ(output.text(), want.out) << "round " << round;
-        ASSERT_EQ(status, want.status) << "round " << round;
-        ASSERT_EQ(resumes, want.resumes) << "round " << round;
+        ASSERT_EQ(got.out, want.out) << "round " << round;
+        ASSERT_EQ(got.status, want.status) << "round " << round;
+        ASSERT_EQ(got.resumes, want.resumes) << "round " << round;
     }
     std::remove(path.c_str());
 }

@@ -120,8 +120,9 @@ struct StreamResult {
     ResumeTrace resumes;  // every entry's resume at the start of each load
 };
 
-inline StreamResult run_stream(const std::string& patterns, const std::string& input, RunSettings settings = {},
-                               std::size_t chunk = 1 << 20, bool ahead = false, std::ptrdiff_t stage_buffers = 32) {
+// The same over any source (a file opened as fyndex opens one, for instance).
+inline StreamResult run_stream_from(const std::string& patterns, InputSource& source, RunSettings settings = {},
+                                    std::ptrdiff_t stage_buffers = 32) {
     PatternSet set;
     add_patterns(set, patterns);
     SearchBuffer buffer(longest_pattern(set), stage_buffers);
@@ -129,12 +130,17 @@ inline StreamResult run_stream(const std::string& patterns, const std::string& i
     RunState run;
     run.settings = settings;
     run.out = &output.writer();
-    StringSource source(input, chunk, ahead);
     StreamResult result;
     result.status = search_stream(set, source, buffer, run, &result.resumes);
     result.out = output.text();
     result.match_count = run.match_count;
     return result;
+}
+
+inline StreamResult run_stream(const std::string& patterns, const std::string& input, RunSettings settings = {},
+                               std::size_t chunk = 1 << 20, bool ahead = false, std::ptrdiff_t stage_buffers = 32) {
+    StringSource source(input, chunk, ahead);
+    return run_stream_from(patterns, source, settings, stage_buffers);
 }
 
 // ---- a straightforward model of what is printed under -n ----

@@ -220,7 +220,6 @@ __attribute__((target("avx2"))) std::ptrdiff_t WindowOccurrences::scan_groups(co
 
 void WindowOccurrences::scan(const PatternSet& set, const unsigned char* buffer, std::ptrdiff_t last, bool vector) {
     used_ = 0;
-    last_ = last;
     std::ptrdiff_t from = last;
     for (int k = 0; k < taken_; ++k) {
         const int i = pattern_[static_cast<std::size_t>(k)];

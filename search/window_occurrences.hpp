@@ -82,7 +82,6 @@ private:
     std::array<int, MAX_PATTERNS> tail_{};
     std::array<std::ptrdiff_t, MAX_PATTERNS> from_{};  // resume at the scan
     std::ptrdiff_t complete_through_ = 0;  // anchor positions up to here were all looked at
-    std::ptrdiff_t last_ = 0;
 };
 
 }  // namespace fyndex
