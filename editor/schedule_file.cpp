@@ -51,11 +51,6 @@ std::string save_target(const std::string& path) {
     return {};
 }
 
-bool leads_to_a_file(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
-}
-
 // Writes the bytes over the file itself (its name, links and owner stay), as opening it for
 // writing does, but so that a lack of room shows before anything is overwritten: the room for
 // a longer text is taken first, then the bytes go over the old ones and the file is cut to
@@ -106,11 +101,14 @@ std::optional<std::string> find_schedule_file(const std::string& dir) {
     if (names.empty()) return std::nullopt;
     // A name that leads to a file comes before a symbolic link to nothing.
     for (const std::string& name : names)
-        if (leads_to_a_file(dir + "/" + name)) return name;
+        if (schedule_file_present(dir + "/" + name)) return name;
     return names.front();
 }
 
-bool schedule_file_present(const std::string& path) { return leads_to_a_file(path); }
+bool schedule_file_present(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
 
 int load_schedule_text(std::string_view text, JobList& list) {
     JobRecord* last = nullptr;

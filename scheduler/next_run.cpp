@@ -69,9 +69,4 @@ void compute_next_run(CrontabEntry& entry, std::int64_t now, const Clock& zone) 
     throw Fatal{"'" + entry.command_text + "' : illegal date\n", 1};
 }
 
-void compute_next_run(CrontabEntry& entry, std::int64_t now) {
-    static const SystemClock host_zone;
-    compute_next_run(entry, now, host_zone);
-}
-
 }  // namespace sorvad

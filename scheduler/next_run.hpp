@@ -19,7 +19,4 @@ bool date_matches(const CrontabEntry& entry, int month, int month_day, int week_
 // "'%s' : illegal date" when none exists within SEARCH_DAYS.
 void compute_next_run(CrontabEntry& entry, std::int64_t now, const Clock& zone);
 
-// The same in the C library's zone.
-void compute_next_run(CrontabEntry& entry, std::int64_t now);
-
 }  // namespace sorvad

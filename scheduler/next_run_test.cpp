@@ -46,7 +46,7 @@ void check(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         ScopedTimeZone zone(c.zone ? std::optional<std::string>(c.zone) : std::nullopt);
         auto entry = entry_for(c.fields);
-        compute_next_run(*entry, c.now);
+        compute_next_run(*entry, c.now, HOST_ZONE);
         EXPECT_EQ(entry->next_run, c.expected)
             << "TZ=" << (c.zone ? c.zone : "(unset)") << " '" << c.fields << "' now " << date_text(c.now, HOST_ZONE)
             << "expected " << date_text(c.expected, HOST_ZONE) << "got " << date_text(entry->next_run, HOST_ZONE);
@@ -201,7 +201,7 @@ TEST(SorvadNextRun, ImpossibleDatesAreIllegal) {
     for (const char* fields : {"0 0 30 2 *", "0 0 31 4 *", "0 0 0 * *", "0 0 1 0 *", "0 0 0 0 *"}) {
         auto entry = entry_for(fields);
         try {
-            compute_next_run(*entry, utc(1992, 1, 16, 12, 0));
+            compute_next_run(*entry, utc(1992, 1, 16, 12, 0), HOST_ZONE);
             FAIL() << fields << " found " << date_text(entry->next_run, HOST_ZONE);
         } catch (const Fatal& fatal) {
             EXPECT_EQ(fatal.message, "'WP' : illegal date\n") << fields;
@@ -213,9 +213,9 @@ TEST(SorvadNextRun, ImpossibleDatesAreIllegal) {
 TEST(SorvadNextRun, LeapDayKeepsRunningAfterItsRun) {
     ScopedTimeZone zone{std::string(EASTERN)};
     auto entry = entry_for("0 0 29 2 *");
-    compute_next_run(*entry, utc(2026, 1, 1, 12, 0));
+    compute_next_run(*entry, utc(2026, 1, 1, 12, 0), HOST_ZONE);
     EXPECT_EQ(date_text(entry->next_run, HOST_ZONE), "Tue Feb 29 00:00:00 2028\n");
-    compute_next_run(*entry, entry->next_run);
+    compute_next_run(*entry, entry->next_run, HOST_ZONE);
     EXPECT_EQ(date_text(entry->next_run, HOST_ZONE), "Sun Feb 29 00:00:00 2032\n");
 }
 

@@ -2,6 +2,8 @@
 // failed start comes back over a close-on-exec pipe.
 #include "spawn.hpp"
 
+#include "full_io.hpp"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -73,8 +75,7 @@ int read_start_error(int report_fd) {
     int error = 0;
     std::size_t got = 0;
     while (got < sizeof error) {
-        ssize_t n = read(report_fd, reinterpret_cast<char*>(&error) + got, sizeof error - got);
-        if (n < 0 && errno == EINTR) continue;
+        ssize_t n = dos::read_some(report_fd, reinterpret_cast<char*>(&error) + got, sizeof error - got);
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }

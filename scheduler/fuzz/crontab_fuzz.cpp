@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     sorvad::ParseContext context{"/pif/", [](const std::string&) { return true; }};
     try {
-        if (auto entry = sorvad::parse_crontab_line(text, context)) sorvad::compute_next_run(*entry, 1700000000);
+        if (auto entry = sorvad::parse_crontab_line(text, context)) {
+            static const sorvad::SystemClock host_zone;
+            sorvad::compute_next_run(*entry, 1700000000, host_zone);
+        }
     } catch (const sorvad::Fatal&) {
     }
     sorvad::Schedule schedule;

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!entry->programs) std::abort();  // an accepted line names at least one program
 
     try {
-        sorvad::compute_next_run(*entry, now);
+        static const sorvad::SystemClock host_zone;
+        sorvad::compute_next_run(*entry, now, host_zone);
     } catch (const sorvad::Fatal& failure) {
         if (failure.message != "'" + entry->command_text + "' : illegal date\n" || failure.status != 1)
             std::abort();
