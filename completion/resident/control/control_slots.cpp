@@ -63,6 +63,11 @@ bool send_all(int fd, const void* data, std::size_t n) {
     return true;
 }
 
+// A directory of `uid` that no other user can read, enter or write.
+bool is_private_directory(const struct stat& st, uid_t uid) {
+    return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
+}
+
 enum class Connect { CONNECTED, NO_LISTENER, IN_USE };
 
 Connect connect_slot(const std::string& path, int timeout_ms, int& fd) {
@@ -146,7 +151,7 @@ bool ensure_private_directory(const std::string& path, uid_t uid, std::string& e
         error = "cannot examine " + path + ": " + std::strerror(errno);
         return false;
     }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0) {
+    if (!is_private_directory(st, uid)) {
         error = path + " is not a private directory of this user";
         return false;
     }
@@ -183,8 +188,7 @@ bool ensure_private_directories(const std::string& root, const std::string& path
 bool private_directories_exist(const std::string& root, const std::string& path, uid_t uid) {
     return !path.empty() && for_each_below(root, path, [&](const std::string& directory) {
         struct stat st {};
-        return ::lstat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
-               (st.st_mode & 077) == 0;
+        return ::lstat(directory.c_str(), &st) == 0 && is_private_directory(st, uid);
     });
 }
 
