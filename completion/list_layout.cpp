@@ -1,18 +1,11 @@
 // Laying out the match list: follow the cursor column through names and tab stops.
 #include "list_layout.hpp"
 
+#include "name_search.hpp"
+
 #include <algorithm>
 
 namespace zento {
-namespace {
-
-int width_of(std::string_view name) {
-    return static_cast<int>(std::count_if(name.begin(), name.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-}  // namespace
 
 std::string lay_out_list(std::string_view match_list, int columns) {
     if (columns <= 0) return std::string(match_list);
@@ -23,7 +16,7 @@ std::string lay_out_list(std::string_view match_list, int columns) {
     while (at < match_list.size()) {
         const std::size_t tab = std::min(match_list.find('\t', at), match_list.size());
         const std::string_view name = match_list.substr(at, tab - at);
-        const int width = width_of(name);
+        const int width = static_cast<int>(character_count(name));
         // The cursor must still be inside the row after the name: a name that reaches the last
         // column would be split, or leave the cursor waiting to wrap.
         if (column > 0 && column + width >= columns) {

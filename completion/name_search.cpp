@@ -14,11 +14,6 @@ constexpr std::size_t MORE_MARK_RESERVE = 32;
 
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-std::size_t character_count(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return !is_utf8_continuation(c); }));
-}
-
 std::size_t shared_length(std::string_view a, std::string_view b) {
     const auto limit = std::min(a.size(), b.size());
     std::size_t n = 0;
@@ -106,6 +101,11 @@ private:
 };
 
 }  // namespace
+
+std::size_t character_count(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !is_utf8_continuation(c); }));
+}
 
 SearchResult search_names(std::string_view word, DirectorySearch& directories) {
     SearchResult result;

@@ -29,6 +29,10 @@ struct SearchResult {
     bool listing_failed = false;  // the directory could not be read (whole or in part)
 };
 
+// The number of UTF-8 characters in `text` (bytes that do not continue a character): a name's
+// width in columns, in the list and on the screen.
+std::size_t character_count(std::string_view text);
+
 // Splits `word` (already unescaped) at its last '/' into the directory part (up to and
 // including that '/') and the typed name; lists that directory and keeps the names that begin
 // with the typed name, case as stored. An empty word finds nothing and lists nothing.

@@ -59,8 +59,7 @@ protected:
     void start(const std::string& program) {
         run(tmux_ + "-f /dev/null new-session -d -x 80 -y 24 -c " + quoted(dir_.string()) + " " +
             quoted(environment() + " " + program));
-        socket_ = run(tmux_ + "display-message -p '#{socket_path}'");
-        if (!socket_.empty() && socket_.back() == '\n') socket_.pop_back();
+        socket_ = display("#{socket_path}");
     }
 
     // ZENTO as the pane's program, with the plain prompt "$ ".

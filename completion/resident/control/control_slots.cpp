@@ -1,6 +1,8 @@
 // Control slots as Unix sockets in a private per-user, per-terminal directory.
 #include "control_slots.hpp"
 
+#include "process_table.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <fstream>
 #include <poll.h>
 #include <pwd.h>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,6 +61,11 @@ bool send_all(int fd, const void* data, std::size_t n) {
         n -= static_cast<std::size_t>(sent);
     }
     return true;
+}
+
+// A directory of `uid` that no other user can read, enter or write.
+bool is_private_directory(const struct stat& st, uid_t uid) {
+    return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
 }
 
 enum class Connect { CONNECTED, NO_LISTENER, IN_USE };
@@ -131,14 +137,8 @@ dev_t controlling_terminal() {
     std::ifstream stat_file("/proc/self/stat");
     std::string line;
     if (!std::getline(stat_file, line)) return 0;
-    const auto end_of_name = line.rfind(')');
-    if (end_of_name == std::string::npos) return 0;
-    std::istringstream fields(line.substr(end_of_name + 1));
-    std::string state;
-    long parent = 0, group = 0, session = 0, tty = 0;
-    if (!(fields >> state >> parent >> group >> session >> tty) || tty == 0) return 0;
-    const auto nr = static_cast<unsigned long>(tty);
-    return makedev((nr >> 8) & 0xfff, (nr & 0xff) | ((nr >> 12) & 0xfff00));
+    const auto self = parse_process_stat(line);
+    return self ? self->terminal : 0;
 }
 
 bool ensure_private_directory(const std::string& path, uid_t uid, std::string& error) {
@@ -151,7 +151,7 @@ bool ensure_private_directory(const std::string& path, uid_t uid, std::string& e
         error = "cannot examine " + path + ": " + std::strerror(errno);
         return false;
     }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0) {
+    if (!is_private_directory(st, uid)) {
         error = path + " is not a private directory of this user";
         return false;
     }
@@ -188,8 +188,7 @@ bool ensure_private_directories(const std::string& root, const std::string& path
 bool private_directories_exist(const std::string& root, const std::string& path, uid_t uid) {
     return !path.empty() && for_each_below(root, path, [&](const std::string& directory) {
         struct stat st {};
-        return ::lstat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
-               (st.st_mode & 077) == 0;
+        return ::lstat(directory.c_str(), &st) == 0 && is_private_directory(st, uid);
     });
 }
 

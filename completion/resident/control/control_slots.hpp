@@ -79,9 +79,9 @@ SlotSearch search_slots(const std::string& terminal_dir, uid_t own, int answer_m
 // non-blocking and close-on-exec, or -1.
 int listen_on_slot(const std::string& terminal_dir, int slot);
 
-// Gives the slot up: closes the listener and removes its socket. The sockets of copies that
-// ended without giving theirs up (no listener) go too, and when no slot is left the terminal
-// directory is removed with its lock file.
+// Gives the slot up: closes the listener and removes its socket. When no other slot's socket is
+// left (a stale one counts: a new copy replaces it), the terminal directory is removed with its
+// lock file.
 void give_up_slot(const std::string& terminal_dir, int slot, int listener);
 
 // The running copy's side: sends the record and reads the result word and the record back.
