@@ -354,13 +354,19 @@ TEST_F(ZentoResidentSlots, TheLastSlotToGoRemovesTheTerminalDirectory) {
     const int held = lock_terminal_directory(dir_);
     ASSERT_GE(held, 0);
     const pid_t waiter = ::fork();
-    if (waiter == 0) ::_exit(lock_terminal_directory(dir_) < 0 ? 0 : 1);
-    // Once the waiter has the lock file open, it waits for the lock (or soon will).
+    if (waiter == 0) {
+        ::close(held);  // the inherited descriptor would keep the lock held for the waiter itself
+        ::_exit(lock_terminal_directory(dir_) < 0 ? 0 : 1);
+    }
+    // Once the waiter has the lock file open on a descriptor of its own (not the inherited
+    // one), it waits for the lock (or soon will).
     const auto has_lock_open = [&] {
         std::error_code ignored;
         for (const auto& fd : std::filesystem::directory_iterator(
                  "/proc/" + std::to_string(waiter) + "/fd", ignored))
-            if (std::filesystem::read_symlink(fd.path(), ignored) == dir_ + "/lock") return true;
+            if (fd.path().filename() != std::to_string(held) &&
+                std::filesystem::read_symlink(fd.path(), ignored) == dir_ + "/lock")
+                return true;
         return false;
     };
     for (int tries = 0; tries < 500 && !has_lock_open(); ++tries) ::usleep(10000);
