@@ -18,7 +18,7 @@ class TextInput : public InputSource {
 public:
     // Standard input: handle 0, already open. It is read only as far as each load needs, as
     // others may read on from where the search stops.
-    TextInput() : fd_(0), owned_(false), read_ahead_(false), reader_(0) {}
+    TextInput() : fd_(0), owned_(false), read_ahead_(false), regular_(is_regular_file(0)), reader_(0) {}
     ~TextInput() override;
     TextInput(const TextInput&) = delete;
     TextInput& operator=(const TextInput&) = delete;
@@ -28,16 +28,18 @@ public:
 
     ssize_t read(char* dst, std::size_t cap) override { return reader_.read(dst, cap); }
     bool reads_ahead() const override { return read_ahead_; }
+    bool never_waits() const override { return regular_; }
     const unsigned char* mapping(std::int64_t& size) override;
     void read_from(std::int64_t offset) override;
     bool mapping_cut_short() const override;
     void release(const unsigned char* below) override;
 
 private:
-    TextInput(int fd, bool read_ahead) : fd_(fd), owned_(true), read_ahead_(read_ahead), reader_(fd) {}
+    TextInput(int fd, bool regular) : fd_(fd), owned_(true), read_ahead_(regular), regular_(regular), reader_(fd) {}
     int fd_;
     bool owned_;
     bool read_ahead_;  // a regular file opened by the search
+    bool regular_;     // a regular file
     dos::TextReader reader_;
     unsigned char* map_ = nullptr;  // the file's mapping with zeroed room behind it, or null
     std::size_t map_length_ = 0;

@@ -26,8 +26,9 @@ struct RunState {
     std::int64_t match_count = 0;             // 64-bit: never wraps to negative
     std::optional<std::string> prefix_name;   // never set for standard input
     dos::TextWriter* out = nullptr;           // standard output in text mode
-    // Output found in a load is written before the next load is read (a terminal or pipe sees
-    // lines as each load is searched); otherwise the writer's buffer decides.
+    // Output found in a load is written before a next load that may have to wait is read (a
+    // terminal or pipe sees the lines of a stream such as `tail -f` as each load is searched);
+    // otherwise the writer's buffer decides.
     bool flush_each_load = false;
 };
 

@@ -138,7 +138,7 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
         input_ended = got == 0 || data_end < start + capacity;  // a fill stops short only at the end
         if (scan(last)) return 0;
         if (input.mapping_cut_short()) throw Fatal{"fyndex: error reading from input file\n"};
-        if (run.flush_each_load) {
+        if (run.flush_each_load && !input.never_waits()) {
             run.out->flush();
             check_output(run);
         }

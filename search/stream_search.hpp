@@ -23,6 +23,9 @@ public:
     // Whether bytes may be read before a load needs them (a regular file: nobody waits for
     // them and nobody else would read them); else each load reads only what it needs.
     virtual bool reads_ahead() const { return false; }
+    // Whether a read always returns at once (a regular file): nobody then waits for the lines
+    // already found while the next load is read.
+    virtual bool never_waits() const { return false; }
     // A regular file that the search opened itself may offer its bytes mapped instead of read:
     // `size` bytes as stored, followed by MATCH_PADDING readable bytes; null when it does not.
     virtual const unsigned char* mapping(std::int64_t& size) {
