@@ -4,17 +4,56 @@
 #include "full_io.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace dos {
 
-std::size_t first_special(const char* p, std::size_t n) {
+namespace {
+
+std::size_t first_special_plain(const char* p, std::size_t n) {
     const void* cr = std::memchr(p, '\r', n);
     std::size_t limit = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p) : n;
     const void* eof = std::memchr(p, CTRL_Z, limit);
     return eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - p) : limit;
+}
+
+#if defined(__x86_64__)
+// Both bytes in one pass, 64 bytes a round (the two passes of memchr read the text twice).
+__attribute__((target("avx2"))) std::size_t first_special_avx2(const char* p, std::size_t n) {
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i eof = _mm256_set1_epi8(CTRL_Z);
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+        const __m256i hit_a = _mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, eof));
+        const __m256i hit_b = _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, eof));
+        const __m256i any = _mm256_or_si256(hit_a, hit_b);
+        if (_mm256_testz_si256(any, any)) continue;
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit_a)) |
+                                   (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit_b))} << 32);
+        return i + static_cast<std::size_t>(__builtin_ctzll(mask));
+    }
+    return i + first_special_plain(p + i, n - i);
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
+std::size_t first_special(const char* p, std::size_t n) {
+#if defined(__x86_64__)
+    if (has_avx2) return first_special_avx2(p, n);
+#endif
+    return first_special_plain(p, n);
 }
 
 ssize_t TextReader::read(char* dst, std::size_t cap) {

@@ -92,7 +92,12 @@ void TextInput::read_from(std::int64_t offset) {
 // does not grow with the file (the file stays in the page cache).
 void TextInput::release(const unsigned char* below) {
     constexpr std::ptrdiff_t STEP = std::ptrdiff_t{4} << 20;
-    if (!map_ || below - released_ < STEP) return;
+    if (!map_) return;
+    if (below < released_) {  // a search that starts again from an earlier point
+        released_ = map_ + ((below - map_) & ~std::ptrdiff_t{4095});
+        return;
+    }
+    if (below - released_ < STEP) return;
     const std::ptrdiff_t length = (below - released_) / STEP * STEP;
     ::madvise(released_, static_cast<std::size_t>(length), MADV_DONTNEED);
     released_ += length;

@@ -146,6 +146,13 @@ bool find_next_step_by_step(PatternEntry& e, const unsigned char* buffer, std::p
 
 }  // namespace
 
+std::ptrdiff_t leftmost_occurrence(const unsigned char* buffer, std::ptrdiff_t from, std::ptrdiff_t to,
+                                   const PatternEntry& e) {
+    return leftmost(buffer, from, to, e);
+}
+
+bool step_by_step_only() { return matcher_path == MatcherPath::step_by_step; }
+
 void set_matcher_path(MatcherPath path) {
     matcher_path = path;
     set_vector_walk(path == MatcherPath::best);

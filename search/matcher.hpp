@@ -38,6 +38,15 @@ void reset_scan(PatternSet& set);
 bool find_next(PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last, WindowHistory* history = nullptr,
                WindowOccurrences* occurrences = nullptr);
 
+// The leftmost occurrence of the entry's pattern that begins in [from, to], or -1, found with
+// the best vector compares the processor has (reads up to 63 bytes after the last byte of an
+// alignment at `to`).
+std::ptrdiff_t leftmost_occurrence(const unsigned char* buffer, std::ptrdiff_t from, std::ptrdiff_t to,
+                                   const PatternEntry& e);
+
+// Whether the search is pinned to the literal Boyer-Moore loop (the reference).
+bool step_by_step_only();
+
 // Finds the occurrences of the patterns `occurrences` has taken in the window, in one pass
 // (nothing under the step-by-step path, which does not use them).
 void scan_occurrences(WindowOccurrences& occurrences, const PatternSet& set, const unsigned char* buffer,

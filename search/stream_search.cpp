@@ -5,6 +5,7 @@
 #include "dos_text.hpp"
 #include "fatal.hpp"
 #include "kept_tail.hpp"
+#include "lone_search.hpp"
 #include "matcher.hpp"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
     std::int64_t base = 0;
     std::ptrdiff_t carry = 0;
     bool matched = false;
+    // Lines that end at or before this offset were handled by the search of a lone pattern.
+    std::int64_t handled_through = -1;
     const unsigned char* buffer = stage;
     // Under -x a piece of a line longer than the buffer is never a whole line: the line must
     // begin at a line start and end at its newline or at the end of the input.
@@ -81,6 +84,7 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
     bool input_ended = false;
 
     auto accept = [&](std::ptrdiff_t line_start, std::ptrdiff_t line_end) {
+        if (base + line_end + 1 <= handled_through) return false;
         if (o.opt_whole_line && ((line_start == 0 && !buffer_starts_line) ||
                                  (buffer[line_end] != '\n' && !input_ended)))
             return false;
@@ -98,6 +102,15 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
         history.begin_window(set, start, last);
         return scan_window(set, buffer, last, o.opt_whole_line, accept, &history, &search_buffer.occurrences);
     };
+
+    if (mapped && set.count == 1 && set.entries[0]->length > 0 && !trace && !step_by_step_only()) {
+        const LoneSearch lone = search_lone_mapped(*set.entries[0], mapped, mapped_size, capacity, input, run);
+        if (lone.end == LoneSearch::End::stopped) return 0;
+        if (lone.end == LoneSearch::End::finished) return lone.matched ? 0 : 1;
+        // The rest is searched load by load from the start, as the loads depend on all before.
+        matched = lone.matched;
+        handled_through = lone.handed_on_at;
+    }
 
     for (;;) {
         if (trace) note_resumes(set, history, start, *trace);

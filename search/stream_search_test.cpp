@@ -550,6 +550,56 @@ TEST(FyndexLonePattern, SearchAlongTheChainIsTheStepByStepSearch) {
     }
 }
 
+// A lone pattern through a mapped file is searched line by line while no line is longer than
+// the buffer less the pattern and text mode changes nothing, and load by load from the first
+// line that fails that on. Over files with lines of about that length (one byte under, at
+// and over it, alone and in runs), much longer lines, a CR, CR LF or Ctrl-Z anywhere, and
+// patterns short and longer than half the buffer: the output, the count and the status are
+// those of the search done one alignment at a time on the text as it arrives.
+TEST(FyndexLoneFile, LineByLineIsTheStepByStepSearch) {
+    std::mt19937 rng(2112);
+    const std::string path = ::testing::TempDir() + "fyndex_lone_input_" + std::to_string(::getpid());
+    const std::string text_bytes = "abcdefghij ,.";
+    const char* options[] = {"n", "nx", "c", "1n", "s", "n"};
+    for (int round = 0; round < 30; ++round) {
+        std::string pattern(round % 10 == 9 ? 4100 + rng() % 900 : 1 + rng() % (round % 2 == 0 ? 40 : 6), 'a');
+        for (char& c : pattern) c = text_bytes[rng() % text_bytes.size()];
+        const std::ptrdiff_t m = static_cast<std::ptrdiff_t>(pattern.size());
+        const std::ptrdiff_t longest = SearchBuffer(m).capacity - m;  // the longest line searched line by line
+        std::string text;
+        while (text.size() < 400000) {
+            std::size_t length = rng() % 90;
+            const auto kind = rng() % 60;
+            if (kind < 3) length = static_cast<std::size_t>(longest - 2 + static_cast<std::ptrdiff_t>(rng() % 5));
+            if (kind == 3 && round % 3 == 0) length = 8000 + rng() % 20000;
+            std::string line(length, 'a');
+            for (char& c : line) c = text_bytes[rng() % text_bytes.size()];
+            if (rng() % 8 == 0) line.replace(rng() % (line.size() + 1), 0, pattern);
+            if (rng() % 50 == 0) line = pattern;
+            text += line + '\n';
+        }
+        if (round % 4 == 3) text.pop_back();  // a last line without a newline
+        std::string raw = text;
+        if (round % 3 == 1) {
+            const char* specials[] = {"\r", "\r\n", "\x1a tail never searched\n"};
+            const std::size_t at = round % 6 == 1 ? raw.size() - rng() % 100 : rng() % raw.size();
+            raw.insert(std::min(at, raw.size()), specials[rng() % std::size(specials)]);
+        }
+        const RunSettings settings = with(options[round % std::size(options)]);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << raw;
+        std::unique_ptr<TextInput> input;
+        ASSERT_TRUE(TextInput::open(path, input));
+        const auto got = testing::run_stream_from(pattern, *input, settings, 32, false);
+        set_matcher_path(MatcherPath::step_by_step);
+        const auto want = run_stream(pattern, dos::from_dos_text(raw), settings, 1 << 20, true);
+        set_matcher_path(MatcherPath::best);
+        ASSERT_EQ(got.out, want.out) << "round " << round;
+        ASSERT_EQ(got.status, want.status) << "round " << round;
+        ASSERT_EQ(got.match_count, want.match_count) << "round " << round;
+    }
+    std::remove(path.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, FyndexDifferential,
                          ::testing::Values(MatcherPath::best, MatcherPath::sse2, MatcherPath::portable,
                                            MatcherPath::step_by_step));

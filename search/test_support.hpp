@@ -121,8 +121,10 @@ struct StreamResult {
 };
 
 // The same over any source (a file opened as fyndex opens one, for instance).
+// Without `trace_resumes`, the search may take the ways that keep no resume points (a lone
+// pattern through a mapped file).
 inline StreamResult run_stream_from(const std::string& patterns, InputSource& source, RunSettings settings = {},
-                                    std::ptrdiff_t stage_buffers = 32) {
+                                    std::ptrdiff_t stage_buffers = 32, bool trace_resumes = true) {
     PatternSet set;
     add_patterns(set, patterns);
     SearchBuffer buffer(longest_pattern(set), stage_buffers);
@@ -131,7 +133,7 @@ inline StreamResult run_stream_from(const std::string& patterns, InputSource& so
     run.settings = settings;
     run.out = &output.writer();
     StreamResult result;
-    result.status = search_stream(set, source, buffer, run, &result.resumes);
+    result.status = search_stream(set, source, buffer, run, trace_resumes ? &result.resumes : nullptr);
     result.out = output.text();
     result.match_count = run.match_count;
     return result;
