@@ -124,7 +124,9 @@ bool choose_merge(PatternEntry& e, std::ptrdiff_t span, std::uint64_t step_cost)
     if (e.length > MAX_CHAINS || span <= c.reach) return false;
     const std::uint64_t walk_guess = std::uint64_t{c.walk_per_kb} * static_cast<std::uint64_t>(span) / 1024;
     const bool cheaper = window < 2 ? window == 1 : std::uint64_t{c.merge} * step_cost < walk_guess;
-    return window >= 2 && window % 256 == 255 ? !cheaper : cheaper;
+    // (trying the dearer way again only where it cannot cost much more)
+    const bool retry = window >= 2 && window % 256 == 255 && (!cheaper || walk_guess <= 4 * std::uint64_t{c.merge} * step_cost);
+    return retry ? !cheaper : cheaper;
 }
 
 void note_walk(PatternEntry& e, std::ptrdiff_t span, std::uint64_t cost) {
