@@ -13,6 +13,12 @@
 // pattern, and following the chain from a known point is cheap. Each entry learns which way
 // costs it less (and tries the other now and then).
 //
+// Where the chains take short steps, a merge spends its time waiting for each step's two
+// look-ups in turn. The same answer is then found by agreement: working backward from the
+// window's last alignment, the exit of each alignment's chain is the exit of the alignment it
+// steps to, so every step is looked up independently; where m alignments in a row agree, so
+// does the search's chain, which passes one of them.
+//
 // The known point may lie in an earlier window: the stage keeps the windows searched since it
 // was last reused, and the chain is then followed through each of them in turn, as the search
 // went, moving to the next window's buffer start where the kept tail began after it.
@@ -37,13 +43,14 @@ constexpr std::uint64_t MERGE_STEP_COST_INTERLEAVED = 4;
 
 // A merge of the chains started at q .. q + m - 1: bit k of `chains` is a chain at lo + k
 // (bit 0 always set); the earliest chain is advanced, and chains that meet become one.
+// (Left unset until begin: an array of them is made for every settling.)
 struct Merge {
-    const PatternEntry* entry = nullptr;
-    std::ptrdiff_t last_start = 0;
-    std::ptrdiff_t lo = 0;
-    std::uint64_t chains = 0;
-    std::ptrdiff_t merged_at = -1;
-    std::uint64_t steps = 0;
+    const PatternEntry* entry;
+    std::ptrdiff_t last_start;
+    std::ptrdiff_t lo;
+    std::uint64_t chains;
+    std::ptrdiff_t merged_at;
+    std::uint64_t steps;
 
     void begin(const PatternEntry& e, std::ptrdiff_t q, std::ptrdiff_t last) {
         entry = &e;
@@ -83,6 +90,58 @@ void run_merges(Merge* merges, int count, const unsigned char* buffer) {
     }
     for (; k < count; ++k)
         while (merges[k].running()) merges[k].advance(buffer);
+}
+
+// Alignments looked at for an agreement: every window's alignments fit.
+constexpr std::ptrdiff_t AGREEMENT_TABLE = 8192;
+// The exit from the window of the chain through each alignment, worked out backward from the
+// window's last alignment down to `lowest`: an alignment's chain leaves where the chain of the
+// alignment it steps to leaves (or there, when that is past the window). The step of every
+// alignment is looked up independently of the others, so the work goes at the speed of the
+// look-ups instead of waiting for each in turn as following a chain does. Where m alignments
+// in a row have chains that leave at the same place, the search's own chain, which passes one
+// of any m alignments in a row after its known point, leaves there too: returns that exit, and
+// in `looked_at` how many alignments it took. Returns -1 when no m in a row agree down to
+// `lowest`, or when the last m of the first `hopeless_after` alignments all disagree (their
+// chains stride apart over bytes absent from the pattern, and following the chain is cheap).
+std::ptrdiff_t agreed_exit(const PatternEntry& e, const unsigned char* buffer, std::ptrdiff_t last_start,
+                           std::ptrdiff_t lowest, std::ptrdiff_t hopeless_after, std::ptrdiff_t& looked_at) {
+    const std::ptrdiff_t m = e.length;
+    std::uint8_t exit_of[AGREEMENT_TABLE];  // exit_of[last_start - a]: a's chain leaves at last_start + 1 + it
+    const unsigned char* last_bytes = buffer + m - 1;
+    const std::uint32_t* last_byte_step = e.last_byte_step.data();
+    lowest = std::max(lowest, last_start - AGREEMENT_TABLE + 1);
+    std::ptrdiff_t run = 0;
+    unsigned previous = 256;
+    for (std::ptrdiff_t a = last_start; a >= lowest; --a) {
+        const std::uint32_t s = last_byte_step[last_bytes[a]];
+        const std::ptrdiff_t next = a + (s != 0 ? static_cast<std::ptrdiff_t>(s) : step_from(e, buffer, a));
+        const unsigned x = next > last_start ? static_cast<unsigned>(next - last_start - 1) : exit_of[last_start - next];
+        const std::ptrdiff_t i = last_start - a;
+        exit_of[i] = static_cast<std::uint8_t>(x);
+        run = x == previous ? run + 1 : 1;
+        previous = x;
+        if (run == m) {
+            looked_at = i + 1;
+            return last_start + 1 + x;
+        }
+        if (i + 1 == hopeless_after && i + 1 >= m) {
+            std::uint64_t seen[4] = {};
+            int distinct = 0;
+            for (std::ptrdiff_t k = i + 1 - m; k <= i; ++k) {
+                std::uint64_t& word = seen[exit_of[k] >> 6];
+                const std::uint64_t bit = std::uint64_t{1} << (exit_of[k] & 63);
+                distinct += (word & bit) == 0;
+                word |= bit;
+            }
+            if (distinct == m) {
+                looked_at = i + 1;
+                return -1;
+            }
+        }
+    }
+    looked_at = last_start - lowest + 1;
+    return -1;
 }
 
 // The current window's last alignment for the entry.
@@ -148,6 +207,31 @@ void settle_by_walk(PatternEntry& e, const WindowHistory& h, std::ptrdiff_t span
     note_walk(e, span, cost);
 }
 
+// A merge alone waits for each step's look-ups in turn. Where its chains take short steps
+// (many steps for the distance the chains need to merge), the exit is found sooner by
+// agreement, which looks the steps of all the alignments up independently, about a fifth of a
+// merge step each; where they stride, the merge takes few steps.
+bool agreement_suits(const PatternEntry& e) {
+    return std::uint64_t{e.exit_cost.merge} * 10 > static_cast<std::uint64_t>(e.exit_cost.reach);
+}
+
+// Settles the exit by agreement down to the chain's floor, or, where the alignments are
+// hopeless after three times the distance that agreement needs, by walking from the known point.
+void settle_by_agreement(PatternEntry& e, const WindowHistory& history) {
+    PatternEntry::ExitCost& c = e.exit_cost;
+    std::ptrdiff_t looked_at = 0;
+    const std::ptrdiff_t exit = agreed_exit(e, history.buffer(), last_alignment(e, history),
+                                            chain_floor(e, history), 3 * c.reach, looked_at);
+    if (exit >= 0) {
+        e.resume = exit;
+        c.reach = std::max((3 * c.reach + 2 * looked_at) / 4, 2 * e.length + 32);
+    } else {
+        std::uint64_t walk_cost = 0;
+        e.resume = walk_history(e, history, walk_cost, &e.exit_cost) - history.current().start;
+    }
+    e.resume_exact = true;
+}
+
 }  // namespace
 
 bool walk_settles_cheaper(const PatternEntry& e, std::ptrdiff_t span) {
@@ -194,6 +278,19 @@ void settle_exits(const WindowHistory& history, PatternEntry* const* entries, in
         } else {
             settle_by_walk(e, history, span);
         }
+    }
+    if (n < LANES) {  // merges alone: some are done sooner by agreement
+        int kept = 0;
+        for (int k = 0; k < n; ++k) {
+            PatternEntry& e = *entries[merging[k]];
+            if (agreement_suits(e)) {
+                settle_by_agreement(e, history);
+            } else {
+                merges[kept] = merges[k];
+                merging[kept++] = merging[k];
+            }
+        }
+        n = kept;
     }
     run_merges(merges, n, history.buffer());
     for (int k = 0; k < n; ++k) {
