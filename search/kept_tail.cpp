@@ -10,12 +10,6 @@ namespace fyndex {
 
 namespace {
 
-// The tail start for an earliest resume point at `at`.
-std::ptrdiff_t line_start_at(const unsigned char* buffer, std::ptrdiff_t at) {
-    const void* nl = ::memrchr(buffer, '\n', static_cast<std::size_t>(at + 1));
-    return nl ? static_cast<const unsigned char*>(nl) - buffer + 1 : at;
-}
-
 std::ptrdiff_t latest(const PatternEntry& e) { return e.resume_exact ? e.resume : e.resume_high; }
 
 }  // namespace
@@ -30,15 +24,25 @@ std::ptrdiff_t kept_tail_start(PatternSet& set, const unsigned char* buffer, std
             low = std::min(low, e.resume);
             high = std::min(high, latest(e));
         }
-        const std::ptrdiff_t tail = line_start_at(buffer, low);
-        if (line_start_at(buffer, high) == tail) return tail;
+        // The tail begins after the last newline up to `low` (a resume point on a newline
+        // counts as the next line's), or at `low` itself when none comes before it. The resume
+        // points (all at `low` or later) whose tail it is lie before `line_end`: the tail
+        // line's own newline, or just after `low`.
+        const void* before = ::memrchr(buffer, '\n', static_cast<std::size_t>(low + 1));
+        const std::ptrdiff_t tail = before ? static_cast<const unsigned char*>(before) - buffer + 1 : low;
+        std::ptrdiff_t line_end = low + 1;
+        if (before) {
+            const void* nl = std::memchr(buffer + tail, '\n', static_cast<std::size_t>(filled - tail));
+            line_end = nl ? static_cast<const unsigned char*>(nl) - buffer : filled;
+        }
+        if (high < line_end) return tail;
         // Settle the cheapest entry that may resume in the tail's line: if it does, that line
         // is the answer; if not, the earliest point moves on.
         PatternEntry* cheapest = nullptr;
         std::uint64_t cheapest_cost = 0;
         for (int i = 0; i < set.count; ++i) {
             PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
-            if (e.resume_exact || line_start_at(buffer, e.resume) != tail) continue;
+            if (e.resume_exact || e.resume >= line_end) continue;
             const std::uint64_t cost = settle_cost_guess(e, history);
             if (!cheapest || cost < cheapest_cost) {
                 cheapest = &e;
