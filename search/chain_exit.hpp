@@ -17,7 +17,7 @@ struct WindowHistory {
         std::ptrdiff_t start = 0;  // stage offset of the window's buffer start
         std::ptrdiff_t last = 0;   // the window's last byte, from its buffer start
     };
-    static constexpr int CAPACITY = 64;
+    static constexpr int CAPACITY = 128;
 
     const unsigned char* stage = nullptr;
     std::array<Window, CAPACITY> windows{};

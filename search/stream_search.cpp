@@ -170,7 +170,10 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
         }
         if (tail != 0) buffer_starts_line = buffer[tail - 1] == '\n';
         std::ptrdiff_t next = start + tail;
-        const bool stage_used_up = next + capacity > stage_size;
+        // (A mapped stage is a view that costs nothing to make longer: it moves on only when
+        // the history of its windows would be full.)
+        const bool stage_used_up =
+            next + capacity > (stage == owned_stage ? stage_size : capacity * WindowHistory::CAPACITY);
         if (stage_used_up || history.full()) {
             // The exits still open are settled while their windows can be read.
             settle_all(set, history);

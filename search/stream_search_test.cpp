@@ -447,13 +447,14 @@ TEST(FyndexFile, MappedThenReadIsTheStepByStepSearch) {
             patterns.push_back(p);
         }
         std::string raw;
-        while (raw.size() < 700000) {
+        while (raw.size() < 2300000) {
             std::string line(rng() % 40 == 0 ? rng() % 20000 : rng() % 90, 'a');
             for (char& c : line) c = text_bytes[rng() % text_bytes.size()];
             if (rng() % 40 == 0) line.insert(rng() % (line.size() + 1), patterns[rng() % patterns.size()]);
             raw += line + '\n';
         }
-        const std::size_t places[] = {0, 8192, 262144, 262144 - 1, 262144 + 8191, raw.size() - 1,
+        // (a mapped stage moves on after 128 buffers)
+        const std::size_t places[] = {0, 8192, 1048576, 1048576 - 1, 1048576 + 8191, raw.size() - 1,
                                       rng() % raw.size(), raw.size()};
         const std::size_t at = places[static_cast<std::size_t>(round) % std::size(places)];
         const char* specials[] = {"\r", "\r\n", "\x1a tail never searched\n"};
