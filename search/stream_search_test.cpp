@@ -458,12 +458,13 @@ TEST(FyndexFile, MappedThenReadIsTheStepByStepSearch) {
                                       rng() % raw.size(), raw.size()};
         const std::size_t at = places[static_cast<std::size_t>(round) % std::size(places)];
         const char* specials[] = {"\r", "\r\n", "\x1a tail never searched\n"};
-        if (at < raw.size()) raw.insert(at, specials[rng() % std::size(specials)]);
+        const char* special = specials[rng() % std::size(specials)];
+        if (at < raw.size()) raw.insert(at, special);
         const testing::StreamResult got = search_file(path, raw, patterns);
         set_matcher_path(MatcherPath::step_by_step);
         const auto want = run_stream(testing::joined(patterns), dos::from_dos_text(raw), with("n"), 1 << 20, true);
         set_matcher_path(MatcherPath::best);
-        ASSERT_FALSE(want.out.empty()) << "round " << round;
+        if (at != 0 || special[0] != '\x1a') ASSERT_FALSE(want.out.empty()) << "round " << round;
         ASSERT_EQ(got.out, want.out) << "round " << round;
         ASSERT_EQ(got.status, want.status) << "round " << round;
         ASSERT_EQ(got.resumes, want.resumes) << "round " << round;
