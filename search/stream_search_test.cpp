@@ -464,7 +464,9 @@ TEST(FyndexFile, MappedThenReadIsTheStepByStepSearch) {
         set_matcher_path(MatcherPath::step_by_step);
         const auto want = run_stream(testing::joined(patterns), dos::from_dos_text(raw), with("n"), 1 << 20, true);
         set_matcher_path(MatcherPath::best);
-        if (at != 0 || special[0] != '\x1a') ASSERT_FALSE(want.out.empty()) << "round " << round;
+        if (at != 0 || special[0] != '\x1a') {
+            ASSERT_FALSE(want.out.empty()) << "round " << round;
+        }
         ASSERT_EQ(got.out, want.out) << "round " << round;
         ASSERT_EQ(got.status, want.status) << "round " << round;
         ASSERT_EQ(got.resumes, want.resumes) << "round " << round;
