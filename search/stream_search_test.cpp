@@ -604,6 +604,32 @@ TEST(FyndexLoneFile, LineByLineIsTheStepByStepSearch) {
     std::remove(path.c_str());
 }
 
+// The input ends at a Ctrl-Z wherever it lies: in each byte of a vector block, at a chunk's
+// edge, right after the pattern on a line without a newline (which is then the last line).
+TEST(FyndexLoneFile, CtrlZEndsTheInputWhereverItLies) {
+    const std::string path = ::testing::TempDir() + "fyndex_lone_eof_" + std::to_string(::getpid());
+    std::vector<std::size_t> places;
+    for (std::size_t at = 0; at < 140; ++at) places.push_back(at);
+    for (std::size_t at : {32766u, 32767u, 32768u, 32769u, 65600u}) places.push_back(at);
+    for (const std::size_t at : places) {
+        std::string text;
+        while (text.size() + 40 < at) text += "filler line without it\n";
+        text.resize(at > 12 ? at - 12 : 0, 'x');
+        text += at > 12 ? "\nend needle" : "";
+        const std::string raw = text + "\x1a needle after the end\n";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << raw;
+        std::unique_ptr<TextInput> input;
+        ASSERT_TRUE(TextInput::open(path, input));
+        const auto got = testing::run_stream_from("needle", *input, with("n"), 32, false);
+        set_matcher_path(MatcherPath::step_by_step);
+        const auto want = run_stream("needle", dos::from_dos_text(raw), with("n"), 1 << 20, true);
+        set_matcher_path(MatcherPath::best);
+        ASSERT_EQ(got.out, want.out) << "Ctrl-Z at " << text.size();
+        ASSERT_EQ(got.status, want.status) << "Ctrl-Z at " << text.size();
+    }
+    std::remove(path.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, FyndexDifferential,
                          ::testing::Values(MatcherPath::best, MatcherPath::sse2, MatcherPath::portable,
                                            MatcherPath::step_by_step));
