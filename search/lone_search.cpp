@@ -62,9 +62,22 @@ LoneSearch search_lone_mapped(const PatternEntry& e, const unsigned char* data, 
     std::int64_t blocks_to = 0;   // lines are checked up to here
     std::int64_t hand_on = -1;    // where the search load by load takes over, once known
     std::int64_t pos = 0;         // the next alignment to look at
+    // The chunk is first searched for the pattern, as far as its first occurrence, and only
+    // then checked: the search, which does more with each byte, reads the chunk from memory
+    // and the check finds it in the cache. `ahead_from`..`ahead_to` were searched that way,
+    // and `ahead` is the first occurrence there (or -1).
+    std::int64_t ahead_from = 0, ahead_to = -1, ahead = -1;
+    auto leftmost = [&](std::int64_t from, std::int64_t last_start) -> std::int64_t {
+        if (from >= ahead_from && from <= ahead && last_start <= ahead_to) return ahead <= last_start ? ahead : -1;
+        if (from >= ahead_from && ahead < 0 && last_start <= ahead_to) return -1;
+        return leftmost_occurrence(data, from, last_start, e);
+    };
     for (;;) {
         if (hand_on < 0 && checked < end) {
             std::int64_t to = std::min(end, checked + CHUNK);
+            ahead_from = std::max(pos, checked - m + 1);
+            ahead_to = to - m;
+            ahead = ahead_from <= ahead_to ? leftmost_occurrence(data, ahead_from, ahead_to, e) : -1;
             const std::int64_t special =
                 checked + static_cast<std::int64_t>(dos::first_special(reinterpret_cast<const char*>(data + checked),
                                                                        static_cast<std::size_t>(to - checked)));
@@ -81,7 +94,7 @@ LoneSearch search_lone_mapped(const PatternEntry& e, const unsigned char* data, 
         const bool all_checked = hand_on < 0 && checked == end;
         // The occurrences whose lines end in the checked bytes (or at the input's end).
         while (pos + m <= checked) {
-            const std::int64_t a = leftmost_occurrence(data, pos, checked - m, e);
+            const std::int64_t a = leftmost(pos, checked - m);
             if (a < 0) {
                 pos = checked - m + 1;
                 break;
