@@ -36,14 +36,19 @@ std::ptrdiff_t kept_tail_start(PatternSet& set, const unsigned char* buffer, std
             line_end = nl ? static_cast<const unsigned char*>(nl) - buffer : filled;
         }
         if (high < line_end) return tail;
-        // Settle the cheapest entry that may resume in the tail's line: if it does, that line
-        // is the answer; if not, the earliest point moves on.
+        // Settle the entry that may resume in the tail's line whose settling costs least for the
+        // chance that it decides: if it resumes there, that line is the answer; if not, the
+        // earliest point moves on.
         PatternEntry* cheapest = nullptr;
         std::uint64_t cheapest_cost = 0;
         for (int i = 0; i < set.count; ++i) {
             PatternEntry& e = *set.entries[static_cast<std::size_t>(i)];
             if (e.resume_exact || e.resume >= line_end) continue;
-            const std::uint64_t cost = settle_cost_guess(e, history);
+            // Its cost, weighed by how likely it is to decide: its exit, somewhere in its range,
+            // decides when it lies in the tail's line.
+            const std::uint64_t cost = settle_cost_guess(e, history) *
+                                       static_cast<std::uint64_t>(e.resume_high - e.resume + 1) /
+                                       static_cast<std::uint64_t>(std::max<std::ptrdiff_t>(line_end - e.resume, 1));
             if (!cheapest || cost < cheapest_cost) {
                 cheapest = &e;
                 cheapest_cost = cost;
