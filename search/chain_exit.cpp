@@ -174,6 +174,21 @@ std::ptrdiff_t walk_history(const PatternEntry& e, const WindowHistory& h, std::
     return at;
 }
 
+// A merge alone waits for each step's look-ups in turn. Where its chains take short steps
+// (many steps for the distance the chains need to merge), the exit is found sooner by
+// agreement, which looks the steps of all the alignments up independently, about a fifth of a
+// merge step each; where they stride, the merge takes few steps.
+bool agreement_suits(const PatternEntry& e) {
+    return std::uint64_t{e.exit_cost.merge} * 10 > static_cast<std::uint64_t>(e.exit_cost.reach);
+}
+
+// What settling the entry's exit alone costs, by merging or by agreement, in strides over
+// absent bytes (agreement looks at about half its reach, each alignment about two strides).
+std::uint64_t alone_cost(const PatternEntry& e) {
+    return agreement_suits(e) ? static_cast<std::uint64_t>(e.exit_cost.reach)
+                              : std::uint64_t{e.exit_cost.merge} * MERGE_STEP_COST_ALONE;
+}
+
 // Whether this window's exit is to be found by merging chains (else by walking from the known
 // point). The first two windows try both; later the cheaper, and every 256th the other.
 bool choose_merge(PatternEntry& e, std::ptrdiff_t span, std::uint64_t step_cost) {
@@ -182,9 +197,11 @@ bool choose_merge(PatternEntry& e, std::ptrdiff_t span, std::uint64_t step_cost)
     if (c.reach == 0) c.reach = 4 * e.length + 64;
     if (e.length > MAX_CHAINS || span <= c.reach) return false;
     const std::uint64_t walk_guess = std::uint64_t{c.walk_per_kb} * static_cast<std::uint64_t>(span) / 1024;
-    const bool cheaper = window < 2 ? window == 1 : std::uint64_t{c.merge} * step_cost < walk_guess;
+    const std::uint64_t merge_guess =
+        step_cost == MERGE_STEP_COST_ALONE ? alone_cost(e) : std::uint64_t{c.merge} * step_cost;
+    const bool cheaper = window < 2 ? window == 1 : merge_guess < walk_guess;
     // (trying the dearer way again only where it cannot cost much more)
-    const bool retry = window >= 2 && window % 256 == 255 && (!cheaper || walk_guess <= 4 * std::uint64_t{c.merge} * step_cost);
+    const bool retry = window >= 2 && window % 256 == 255 && (!cheaper || walk_guess <= 4 * merge_guess);
     return retry ? !cheaper : cheaper;
 }
 
@@ -205,14 +222,6 @@ void settle_by_walk(PatternEntry& e, const WindowHistory& h, std::ptrdiff_t span
     e.resume = walk_history(e, h, cost, &e.exit_cost) - h.current().start;
     e.resume_exact = true;
     note_walk(e, span, cost);
-}
-
-// A merge alone waits for each step's look-ups in turn. Where its chains take short steps
-// (many steps for the distance the chains need to merge), the exit is found sooner by
-// agreement, which looks the steps of all the alignments up independently, about a fifth of a
-// merge step each; where they stride, the merge takes few steps.
-bool agreement_suits(const PatternEntry& e) {
-    return std::uint64_t{e.exit_cost.merge} * 10 > static_cast<std::uint64_t>(e.exit_cost.reach);
 }
 
 // Settles the exit by agreement down to the chain's floor, or, where the alignments are
