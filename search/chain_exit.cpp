@@ -94,6 +94,7 @@ void run_merges(Merge* merges, int count, const unsigned char* buffer) {
 
 // Alignments looked at for an agreement: every window's alignments fit.
 constexpr std::ptrdiff_t AGREEMENT_TABLE = 8192;
+
 // The exit from the window of the chain through each alignment, worked out backward from the
 // window's last alignment down to `lowest`: an alignment's chain leaves where the chain of the
 // alignment it steps to leaves (or there, when that is past the window). The step of every
