@@ -275,32 +275,29 @@ std::uint64_t settle_cost_guess(const PatternEntry& e, const WindowHistory& hist
 }
 
 void settle_exits(const WindowHistory& history, PatternEntry* const* entries, int count) {
-    Merge merges[MAX_PATTERNS];
     int merging[MAX_PATTERNS];
-    int n = 0;
+    int chosen = 0;
     for (int i = 0; i < count; ++i) {
         PatternEntry& e = *entries[i];
-        const std::ptrdiff_t last_start = last_alignment(e, history);
-        const std::ptrdiff_t span = last_start - chain_floor(e, history);
-        if (choose_merge(e, span, count >= LANES ? MERGE_STEP_COST_INTERLEAVED : MERGE_STEP_COST_ALONE)) {
-            merges[n].begin(e, last_start - e.exit_cost.reach, last_start);
-            merging[n++] = i;
-        } else {
+        const std::ptrdiff_t span = last_alignment(e, history) - chain_floor(e, history);
+        if (choose_merge(e, span, count >= LANES ? MERGE_STEP_COST_INTERLEAVED : MERGE_STEP_COST_ALONE))
+            merging[chosen++] = i;
+        else
             settle_by_walk(e, history, span);
-        }
     }
-    if (n < LANES) {  // merges alone: some are done sooner by agreement
-        int kept = 0;
-        for (int k = 0; k < n; ++k) {
-            PatternEntry& e = *entries[merging[k]];
-            if (agreement_suits(e)) {
-                settle_by_agreement(e, history);
-            } else {
-                merges[kept] = merges[k];
-                merging[kept++] = merging[k];
-            }
+    // Merges that would run alone (fewer than interleave) are done sooner by agreement where it
+    // suits the pattern.
+    Merge merges[MAX_PATTERNS];
+    int n = 0;
+    for (int k = 0; k < chosen; ++k) {
+        PatternEntry& e = *entries[merging[k]];
+        if (chosen < LANES && agreement_suits(e)) {
+            settle_by_agreement(e, history);
+            continue;
         }
-        n = kept;
+        const std::ptrdiff_t last_start = last_alignment(e, history);
+        merges[n].begin(e, last_start - e.exit_cost.reach, last_start);
+        merging[n++] = merging[k];
     }
     run_merges(merges, n, history.buffer());
     for (int k = 0; k < n; ++k) {

@@ -45,15 +45,11 @@ std::int64_t first_long_line(const unsigned char* data, std::int64_t& blocks_to,
     return -1;
 }
 
-void check_output(const RunState& run) {
-    if (!run.out->ok()) throw Fatal{"fyndex: error writing to standard output\n"};
-}
-
 }  // namespace
 
 LoneSearch search_lone_mapped(const PatternEntry& e, const unsigned char* data, std::int64_t size,
                               std::ptrdiff_t capacity, InputSource& input, RunState& run) {
-    const RunSettings& o = run.settings;
+    const bool whole_line = run.settings.opt_whole_line;
     const std::int64_t m = e.length;
     const std::int64_t longest = capacity - m;
     LoneSearch result;
@@ -107,16 +103,9 @@ LoneSearch search_lone_mapped(const PatternEntry& e, const unsigned char* data, 
             const std::int64_t line_end = nl ? offset_of(nl, data) : end - 1;
             const std::int64_t line_start = line_start_of(data, a);
             pos = line_end + 1;
-            if (o.opt_whole_line && line_end - line_start + (nl ? 0 : 1) != m) continue;
+            if (whole_line && line_end - line_start + (nl ? 0 : 1) != m) continue;
             result.matched = true;
-            if (o.opt_silent) {
-            } else if (o.opt_count) {
-                ++run.match_count;
-            } else {
-                print_line(run, line_end + 1, data + line_start, data + line_end);
-                check_output(run);
-            }
-            if (o.opt_silent || o.opt_list || o.opt_first) {
+            if (take_line(run, line_end + 1, data + line_start, data + line_end)) {
                 result.end = LoneSearch::End::stopped;
                 return result;
             }

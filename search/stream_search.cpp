@@ -88,15 +88,8 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
         if (o.opt_whole_line && ((line_start == 0 && !buffer_starts_line) ||
                                  (buffer[line_end] != '\n' && !input_ended)))
             return false;
-        if (o.opt_silent) {
-        } else if (o.opt_count) {
-            ++run.match_count;
-        } else {
-            print_line(run, base + line_end + 1, buffer + line_start, buffer + line_end);
-            check_output(run);
-        }
         matched = true;
-        return o.opt_silent || o.opt_list || o.opt_first;
+        return take_line(run, base + line_end + 1, buffer + line_start, buffer + line_end);
     };
     auto scan = [&](std::ptrdiff_t last) {
         history.begin_window(set, start, last);
@@ -197,6 +190,18 @@ int search_stream(PatternSet& set, InputSource& input, SearchBuffer& search_buff
         start = next;
         buffer = stage + start;
     }
+}
+
+bool take_line(RunState& run, std::int64_t end_offset, const unsigned char* start, const unsigned char* end) {
+    const RunSettings& o = run.settings;
+    if (o.opt_silent) {
+    } else if (o.opt_count) {
+        ++run.match_count;
+    } else {
+        print_line(run, end_offset, start, end);
+        check_output(run);
+    }
+    return o.opt_silent || o.opt_list || o.opt_first;
 }
 
 void print_line(RunState& run, std::int64_t end_offset, const unsigned char* start,

@@ -65,6 +65,10 @@ using ResumeTrace = std::vector<std::vector<std::ptrdiff_t>>;
 int search_stream(PatternSet& set, InputSource& input, SearchBuffer& buffer, RunState& run,
                   ResumeTrace* trace = nullptr);
 
+// Does what the options ask with an accepted line (start .. end inclusive): counts it, prints
+// it, or nothing under -s; answers whether the search stops there (-s, -l, -1).
+bool take_line(RunState& run, std::int64_t end_offset, const unsigned char* start, const unsigned char* end);
+
 // Writes one matching line (start .. end inclusive, end_offset as printed by -n), or the file
 // name under -l.
 void print_line(RunState& run, std::int64_t end_offset, const unsigned char* start,

@@ -391,16 +391,33 @@ TEST(FyndexLongLines, PiecesAndOrderAsTheStepByStepSearch) {
     }
 }
 
-// Writes `raw` to `path`, opens it as fyndex opens a file and searches it under -n.
-testing::StreamResult search_file(const std::string& path, const std::string& raw,
-                                  const std::vector<std::string>& patterns, std::ptrdiff_t stage_buffers = 32) {
+// Writes `raw` to `path`, opens it as fyndex opens a file and searches it for the pattern list
+// (without resume points, the search may take the ways that keep none).
+testing::StreamResult search_file(const std::string& path, const std::string& raw, const std::string& pattern_list,
+                                  RunSettings settings, std::ptrdiff_t stage_buffers = 32, bool trace_resumes = true) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << raw;
     std::unique_ptr<TextInput> input;
     if (!TextInput::open(path, input)) {
         ADD_FAILURE() << "can't open " << path;
         return {};
     }
-    return testing::run_stream_from(testing::joined(patterns), *input, with("n"), stage_buffers);
+    return testing::run_stream_from(pattern_list, *input, settings, stage_buffers, trace_resumes);
+}
+
+// The same under -n, for a set of patterns.
+testing::StreamResult search_file(const std::string& path, const std::string& raw,
+                                  const std::vector<std::string>& patterns, std::ptrdiff_t stage_buffers = 32) {
+    return search_file(path, raw, testing::joined(patterns), with("n"), stage_buffers);
+}
+
+// What the search done one alignment at a time gives for the file `raw`: its text as text mode
+// delivers it, read from memory.
+testing::StreamResult step_by_step_on_file(const std::string& pattern_list, const std::string& raw,
+                                           RunSettings settings) {
+    set_matcher_path(MatcherPath::step_by_step);
+    auto want = run_stream(pattern_list, dos::from_dos_text(raw), settings, 1 << 20, true);
+    set_matcher_path(MatcherPath::best);
+    return want;
 }
 
 // Files of many loads, read ahead through text mode with CR LF line ends from some point on
@@ -461,9 +478,7 @@ TEST(FyndexFile, MappedThenReadIsTheStepByStepSearch) {
         const char* special = specials[rng() % std::size(specials)];
         if (at < raw.size()) raw.insert(at, special);
         const testing::StreamResult got = search_file(path, raw, patterns);
-        set_matcher_path(MatcherPath::step_by_step);
-        const auto want = run_stream(testing::joined(patterns), dos::from_dos_text(raw), with("n"), 1 << 20, true);
-        set_matcher_path(MatcherPath::best);
+        const auto want = step_by_step_on_file(testing::joined(patterns), raw, with("n"));
         if (at != 0 || special[0] != '\x1a') {
             ASSERT_FALSE(want.out.empty()) << "round " << round;
         }
@@ -590,13 +605,8 @@ TEST(FyndexLoneFile, LineByLineIsTheStepByStepSearch) {
             raw.insert(std::min(at, raw.size()), specials[rng() % std::size(specials)]);
         }
         const RunSettings settings = with(options[round % std::size(options)]);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << raw;
-        std::unique_ptr<TextInput> input;
-        ASSERT_TRUE(TextInput::open(path, input));
-        const auto got = testing::run_stream_from(pattern, *input, settings, 32, false);
-        set_matcher_path(MatcherPath::step_by_step);
-        const auto want = run_stream(pattern, dos::from_dos_text(raw), settings, 1 << 20, true);
-        set_matcher_path(MatcherPath::best);
+        const auto got = search_file(path, raw, pattern, settings, 32, false);
+        const auto want = step_by_step_on_file(pattern, raw, settings);
         ASSERT_EQ(got.out, want.out) << "round " << round;
         ASSERT_EQ(got.status, want.status) << "round " << round;
         ASSERT_EQ(got.match_count, want.match_count) << "round " << round;
@@ -617,13 +627,8 @@ TEST(FyndexLoneFile, CtrlZEndsTheInputWhereverItLies) {
         text.resize(at > 12 ? at - 12 : 0, 'x');
         text += at > 12 ? "\nend needle" : "";
         const std::string raw = text + "\x1a needle after the end\n";
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << raw;
-        std::unique_ptr<TextInput> input;
-        ASSERT_TRUE(TextInput::open(path, input));
-        const auto got = testing::run_stream_from("needle", *input, with("n"), 32, false);
-        set_matcher_path(MatcherPath::step_by_step);
-        const auto want = run_stream("needle", dos::from_dos_text(raw), with("n"), 1 << 20, true);
-        set_matcher_path(MatcherPath::best);
+        const auto got = search_file(path, raw, "needle", with("n"), 32, false);
+        const auto want = step_by_step_on_file("needle", raw, with("n"));
         ASSERT_EQ(got.out, want.out) << "Ctrl-Z at " << text.size();
         ASSERT_EQ(got.status, want.status) << "Ctrl-Z at " << text.size();
     }
