@@ -197,7 +197,8 @@ std::optional<uid_t> peer_user(int socket_fd) {
 }
 
 int lock_terminal_directory(const std::string& terminal_dir) {
-    const int fd = ::open(lock_path(terminal_dir).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(lock_path(terminal_dir).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
