@@ -27,8 +27,7 @@ std::string DirectoryLister::path_of(std::string_view directory) const {
 }
 
 ListingEnd DirectoryLister::list(std::string_view directory, NameSink& sink) {
-    const std::string path = path_of(directory);
-    DIR* dir = path.empty() ? nullptr : opendir(path.c_str());
+    DIR* dir = opendir(path_of(directory).c_str());  // "" (no base) opens nothing
     if (dir == nullptr) return ListingEnd::FAILED;
     ListingEnd end = ListingEnd::COMPLETE;
     for (;;) {

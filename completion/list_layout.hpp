@@ -6,9 +6,6 @@
 
 namespace zento {
 
-// Tab stops are every 8 columns, as on the terminal.
-inline constexpr int TAB_WIDTH = 8;
-
 // The match list (names each followed by one or two tabs) with a line break put before every name
 // that would otherwise reach the last column of the row it starts on, for a screen `columns` wide
 // whose cursor starts in column 0. A name wider than a whole row starts a row of its own and

@@ -14,6 +14,11 @@ constexpr std::size_t MORE_MARK_RESERVE = 32;
 
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// The tabs that follow a name in the match list.
+std::string_view tabs_after(std::string_view entry_name) {
+    return character_count(entry_name) < static_cast<std::size_t>(TAB_WIDTH) ? "\t\t" : "\t";
+}
+
 std::size_t shared_length(std::string_view a, std::string_view b) {
     const auto limit = std::min(a.size(), b.size());
     std::size_t n = 0;
@@ -52,7 +57,7 @@ public:
 
 private:
     static std::size_t entry_size(std::string_view entry_name) {
-        return entry_name.size() + (character_count(entry_name) < 8 ? 2 : 1);
+        return entry_name.size() + tabs_after(entry_name).size();
     }
 
     // Keeps the list a prefix of the matches in byte order: a name is kept when it sorts before
@@ -84,7 +89,7 @@ private:
                 const auto byte = static_cast<unsigned char>(c);
                 list += (byte < 0x20 || byte == 0x7F) ? '?' : c;
             }
-            list += character_count(entry_name) < 8 ? "\t\t" : "\t";
+            list += tabs_after(entry_name);
         }
         if (omitted_ > 0) list += "...(" + std::to_string(omitted_) + " more)\t";
         return list;

@@ -29,6 +29,10 @@ struct SearchResult {
     bool listing_failed = false;  // the directory could not be read (whole or in part)
 };
 
+// Tab stops are every 8 columns, as on the terminal: a name shorter than one stop is followed by
+// two tabs in the match list, so that the names line up.
+inline constexpr int TAB_WIDTH = 8;
+
 // The number of UTF-8 characters in `text` (bytes that do not continue a character): a name's
 // width in columns, in the list and on the screen.
 std::size_t character_count(std::string_view text);

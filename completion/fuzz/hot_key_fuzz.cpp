@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (record && zento::decode_control_record(zento::encode_control_record(*record)) != record)
         std::abort();
 
-    const zento::HotKey key{data[0], static_cast<std::uint16_t>(1 + data[1] % 84)};
+    const zento::HotKey key{data[0],
+                            static_cast<std::uint16_t>(1 + data[1] % zento::MAX_HOTKEY_SCAN)};
     const std::size_t chunk = 1 + data[2] % 7;
     const std::string_view typed(reinterpret_cast<const char*>(data + 3), size - 3);
 

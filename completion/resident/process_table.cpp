@@ -1,6 +1,7 @@
 // The process table read from /proc: stat lines, standard input, and held pseudo-terminal masters.
 #include "process_table.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -103,9 +104,7 @@ std::optional<std::vector<dev_t>> ProcTable::held_terminals(pid_t pid) {
         if (link != "/dev/ptmx" && link != "/dev/pts/ptmx") continue;
         if (const auto index = master_index(pid, entry->d_name)) {
             const dev_t device = pseudo_terminal_device(*index);
-            bool known = false;
-            for (const dev_t d : held) known = known || d == device;
-            if (!known) held.push_back(device);
+            if (std::find(held.begin(), held.end(), device) == held.end()) held.push_back(device);
         }
     }
     ::closedir(fds);

@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 const char* const SETS_EVERY_MODE =
     R"(printf '\033[?1049h\033[?1h\033=\033[?2004h\033[?1000h'; )";
 
-bool has_bash() { return !run("command -v bash").empty(); }
-
 // The pid written on the pane as "pid N".
 pid_t pid_on(const std::string& pane) {
     const auto at = pane.rfind("pid ");
@@ -38,7 +36,7 @@ char process_state(pid_t pid) {
 // back, the session echoes and completes. With bash (readline: -icanon -echo) and with sh.
 TEST_F(ZentoResidentE2E, StartedWithAmpersandWaitsForFg) {
     for (const std::string shell : {"/bin/sh -i", "bash --norc --noprofile -i"}) {
-        if (shell.starts_with("bash") && !has_bash()) continue;
+        if (shell.starts_with("bash") && !installed("bash")) continue;
         SCOPED_TRACE(shell);
         start("PS1='> ' " + shell);
         ASSERT_TRUE(wait_for_line(">")) << pane();
@@ -86,16 +84,17 @@ TEST_F(ZentoResidentE2E, EveryEndLeavesTheTerminalAsFound) {
         const char* shell;
         const char* inside;  // typed in the session
         int signal;          // sent to ZENTO afterwards, 0 for none
+        bool quit_first;     // `ZENTO quit` typed before `inside`
     };
     const std::string modes_then_exit = std::string(SETS_EVERY_MODE) + "exit";
     const std::string modes_then_wait = std::string(SETS_EVERY_MODE) + "sleep 600";
     const Case cases[] = {
-        {"the shell exits", "/bin/sh", modes_then_exit.c_str(), 0},
-        {"quit, then the shell exits", "/bin/sh", "ZENTO quit", 0},
-        {"SIGTERM", "/bin/sh", modes_then_wait.c_str(), SIGTERM},
-        {"SIGHUP", "/bin/sh", modes_then_wait.c_str(), SIGHUP},
-        {"SIGINT", "/bin/sh", modes_then_wait.c_str(), SIGINT},
-        {"SIGTERM at bash's prompt", "/bin/bash", "", SIGTERM},
+        {"the shell exits", "/bin/sh", modes_then_exit.c_str(), 0, false},
+        {"quit, then the shell exits", "/bin/sh", modes_then_exit.c_str(), 0, true},
+        {"SIGTERM", "/bin/sh", modes_then_wait.c_str(), SIGTERM, false},
+        {"SIGHUP", "/bin/sh", modes_then_wait.c_str(), SIGHUP, false},
+        {"SIGINT", "/bin/sh", modes_then_wait.c_str(), SIGINT, false},
+        {"SIGTERM at bash's prompt", "/bin/bash", "", SIGTERM, false},
     };
     std::ofstream(dir_ / "ends.sh") << "s=$(stty -g)\n"
                                        "PS1='$ ' ZENTO\n"
@@ -103,7 +102,7 @@ TEST_F(ZentoResidentE2E, EveryEndLeavesTheTerminalAsFound) {
                                        "[ \"$(stty -g)\" = \"$s\" ] && echo MODES-SAME\n"
                                        "exec cat -v\n";
     for (const Case& c : cases) {
-        if (std::string(c.shell) == "/bin/bash" && !has_bash()) continue;
+        if (std::string(c.shell) == "/bin/bash" && !installed("bash")) continue;
         SCOPED_TRACE(c.end);
         start(std::string("SHELL=") + c.shell + " sh ./ends.sh");
         ASSERT_TRUE(wait_for_text("Hotkey is Ctrl SpaceBar\n")) << pane();
@@ -111,14 +110,12 @@ TEST_F(ZentoResidentE2E, EveryEndLeavesTheTerminalAsFound) {
         keys("Enter");
         ASSERT_TRUE(wait_for_text("\npid ")) << pane();
         const pid_t zento = pid_on(pane());
-        if (std::string(c.inside) == "ZENTO quit") {
+        if (c.quit_first) {
             type("ZENTO quit");
             keys("Enter");
             ASSERT_TRUE(wait_for_text("uninstalled")) << pane();
-            type(modes_then_exit);
-        } else {
-            type(c.inside);
         }
+        type(c.inside);
         keys("Enter");
         if (c.signal != 0) {
             if (*c.inside) {
@@ -195,7 +192,7 @@ TEST_F(ZentoResidentE2E, ControlSlotsInTheHomeDirectory) {
 // that, the directory searched is the innermost foreground program's, not script's; where a
 // pipeline's leader has exited, a member reading the terminal stands for it.
 TEST_F(ZentoResidentE2E, FollowsNestedTerminalsToTheProgramTypedTo) {
-    if (run("command -v script").empty()) GTEST_SKIP() << "script is not installed";
+    if (!installed("script")) GTEST_SKIP() << "script is not installed";
     fs::create_directories(dir_ / "inner" / "deeper");
     std::ofstream(dir_ / "inner" / "nested.txt") << "x\n";
     std::ofstream(dir_ / "inner" / "deeper" / "deepest.txt") << "x\n";

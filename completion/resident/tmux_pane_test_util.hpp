@@ -29,6 +29,9 @@ inline std::string run(const std::string& command) {
     return out;
 }
 
+// Whether `program` is found on the path.
+inline bool installed(const std::string& program) { return !run("command -v " + program).empty(); }
+
 inline std::string quoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -38,7 +41,7 @@ inline std::string quoted(const std::string& s) {
 class ZentoResidentE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+        if (!installed("tmux")) GTEST_SKIP() << "tmux is not installed";
         char pattern[] = "/tmp/zento-e2e-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -65,9 +68,7 @@ protected:
     // ZENTO as the pane's program, with the plain prompt "$ ".
     void start_zento() {
         start("PS1='$ ' ZENTO; echo ZENTO-ENDED $?; sleep 600");
-        ASSERT_TRUE(wait_for([](const std::string& pane) {
-            return pane.find("Hotkey is Ctrl SpaceBar\n$") != std::string::npos;
-        })) << pane();
+        ASSERT_TRUE(wait_for_text("Hotkey is Ctrl SpaceBar\n$")) << pane();
     }
 
     void TearDown() override {

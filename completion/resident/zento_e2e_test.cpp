@@ -63,7 +63,7 @@ TEST_F(ZentoResidentE2E, PasteEndMarkCutByAPauseOrLost) {
 // Another user's file names never run anything: bash in a single-byte locale reads a typed
 // byte 85h as Meta-Ctrl-E, which expands (and so runs) the command substitutions on the line.
 TEST_F(ZentoResidentE2E, NamesWithHighBytesRunNothingInBash) {
-    if (run("command -v bash").empty()) GTEST_SKIP() << "bash is not installed";
+    if (!installed("bash")) GTEST_SKIP() << "bash is not installed";
     std::ofstream(dir_ / "q$(touch${IFS}PWNED)") << "";
     std::ofstream(dir_ / "b\x85\x85") << "";
     start("SHELL=/bin/bash ZENTO; echo ZENTO-ENDED $?; sleep 600");  // bash's own prompt

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -33,6 +32,8 @@ std::optional<sockaddr_un> address_of(const std::string& path) {
 std::string slot_path(const std::string& terminal_dir, int slot) {
     return terminal_dir + "/" + slot_name(slot);
 }
+
+std::string lock_path(const std::string& terminal_dir) { return terminal_dir + "/lock"; }
 
 // Reads exactly n bytes unless the peer closes, fails or is silent for `timeout_ms`.
 bool read_exact_within(int fd, void* data, std::size_t n, int timeout_ms) {
@@ -66,6 +67,18 @@ bool send_all(int fd, const void* data, std::size_t n) {
 // A directory of `uid` that no other user can read, enter or write.
 bool is_private_directory(const struct stat& st, uid_t uid) {
     return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
+}
+
+// Calls `each` for every directory of `path` below `root`, outermost first; stops at the first
+// false. False when `path` does not lie below `root`.
+template <typename Each>
+bool for_each_below(const std::string& root, const std::string& path, Each each) {
+    const std::string prefix = root == "/" ? "/" : root + "/";
+    if (!path.starts_with(prefix) || path.size() == prefix.size()) return false;
+    for (std::size_t end = path.find('/', prefix.size());; end = path.find('/', end + 1)) {
+        if (!each(path.substr(0, end))) return false;
+        if (end == std::string::npos) return true;
+    }
 }
 
 enum class Connect { CONNECTED, NO_LISTENER, IN_USE };
@@ -134,10 +147,7 @@ std::string terminal_directory(const std::string& control_dir, dev_t terminal) {
 }
 
 dev_t controlling_terminal() {
-    std::ifstream stat_file("/proc/self/stat");
-    std::string line;
-    if (!std::getline(stat_file, line)) return 0;
-    const auto self = parse_process_stat(line);
+    const auto self = ProcTable().process(::getpid());
     return self ? self->terminal : 0;
 }
 
@@ -157,22 +167,6 @@ bool ensure_private_directory(const std::string& path, uid_t uid, std::string& e
     }
     return true;
 }
-
-namespace {
-
-// Calls `each` for every directory of `path` below `root`, outermost first; stops at the first
-// false. False when `path` does not lie below `root`.
-template <typename Each>
-bool for_each_below(const std::string& root, const std::string& path, Each each) {
-    const std::string prefix = root == "/" ? "/" : root + "/";
-    if (!path.starts_with(prefix) || path.size() == prefix.size()) return false;
-    for (std::size_t end = path.find('/', prefix.size());; end = path.find('/', end + 1)) {
-        if (!each(path.substr(0, end))) return false;
-        if (end == std::string::npos) return true;
-    }
-}
-
-}  // namespace
 
 bool ensure_private_directories(const std::string& root, const std::string& path, uid_t uid,
                                 std::string& error) {
@@ -203,8 +197,8 @@ std::optional<uid_t> peer_user(int socket_fd) {
 }
 
 int lock_terminal_directory(const std::string& terminal_dir) {
-    const std::string path = terminal_dir + "/lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(lock_path(terminal_dir).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
@@ -269,11 +263,11 @@ void give_up_slot(const std::string& terminal_dir, int slot, int listener) {
     // Another copy's slot keeps the directory (a live copy is not disturbed by a connection to
     // tell it from a stale socket); so does anything else in it, since rmdir then fails.
     bool slot_left = false;
-    for (int other = 0; other < SLOT_COUNT; ++other) {
+    for (int other = 0; other < SLOT_COUNT && !slot_left; ++other) {
         struct stat st {};
-        if (::lstat(slot_path(terminal_dir, other).c_str(), &st) == 0) slot_left = true;
+        slot_left = ::lstat(slot_path(terminal_dir, other).c_str(), &st) == 0;
     }
-    if (!slot_left && ::unlink((terminal_dir + "/lock").c_str()) == 0) ::rmdir(terminal_dir.c_str());
+    if (!slot_left && ::unlink(lock_path(terminal_dir).c_str()) == 0) ::rmdir(terminal_dir.c_str());
     ::close(lock);
 }
 

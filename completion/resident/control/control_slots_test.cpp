@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -355,7 +356,9 @@ TEST_F(ZentoResidentSlots, TheLastSlotToGoRemovesTheTerminalDirectory) {
     ASSERT_GE(held, 0);
     const pid_t waiter = ::fork();
     if (waiter == 0) {
-        ::close(held);  // the inherited descriptor would keep the lock held for the waiter itself
+        // The inherited descriptor would keep the lock held for the waiter itself: it is replaced,
+        // not closed, so that the waiter's own descriptor cannot take its number.
+        ::dup2(::open("/dev/null", O_RDONLY), held);
         ::_exit(lock_terminal_directory(dir_) < 0 ? 0 : 1);
     }
     // Once the waiter has the lock file open on a descriptor of its own (not the inherited
@@ -370,6 +373,7 @@ TEST_F(ZentoResidentSlots, TheLastSlotToGoRemovesTheTerminalDirectory) {
         return false;
     };
     for (int tries = 0; tries < 500 && !has_lock_open(); ++tries) ::usleep(10000);
+    EXPECT_TRUE(has_lock_open());
     ASSERT_EQ(::unlink((dir_ + "/lock").c_str()), 0);
     ::rmdir(dir_.c_str());
     ::close(held);

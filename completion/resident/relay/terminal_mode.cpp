@@ -29,15 +29,9 @@ bool wait_for_foreground(int fd) {
     bool held = false;
     for (;;) {
         const pid_t foreground = ::tcgetpgrp(fd);
-        if (foreground < 0 && errno == ENOTTY) {
-            held = true;  // not the controlling terminal: there is no foreground to wait for
-            break;
-        }
-        if (foreground == ::getpgrp()) {
-            held = true;
-            break;
-        }
-        if (foreground < 0) break;
+        // Not the controlling terminal (ENOTTY): there is no foreground to wait for.
+        held = (foreground < 0 && errno == ENOTTY) || foreground == ::getpgrp();
+        if (held || foreground < 0) break;
         continued = 0;
         ::kill(0, SIGTTIN);  // stops the group here until it is continued
         if (!continued) break;
