@@ -195,6 +195,15 @@ public:
         keys("n Enter");
         wait_for("EXIT=0");
     }
+    // Leaves from the job list, answering Yes to "Save changes?" and dismissing "Changes Saved.".
+    void leave_saving() {
+        keys("Escape");
+        wait_for("Ok to exit?  N");
+        keys("y Enter Enter");
+        wait_for("Changes Saved.");
+        keys("Enter");
+        wait_for("EXIT=0");
+    }
     static std::string dump(const std::vector<std::string>& screen) {
         std::string out;
         for (const std::string& l : screen) out += l + "\n";
