@@ -175,12 +175,7 @@ TEST(TamveditE2e, SecondEditorIsAskedBeforeOverwriting) {
         second.wait_for("Ok to delete item?  N");
         second.keys("y Enter");
         second.wait_at(11, 1, "->  1     45");
-        second.keys("Escape");
-        second.wait_for("Ok to exit?  N");
-        second.keys("y Enter Enter");
-        second.wait_for("Changes Saved.");
-        second.keys("Enter");
-        second.wait_for("EXIT=0");
+        second.leave_saving();
         const std::string saved_by_second = read_file(dir + "/TAMVIK.SCH");
         EXPECT_EQ(saved_by_second, "45       3    *   *  Tu              A:Y.BAT  \r\n");
 
@@ -210,12 +205,7 @@ TEST(TamveditE2e, LinkToNothingIsCreatedBySaving) {
         tmux.wait_for("Unable to find the TAMVIK.SCH file.  Create a new one?  N");
         tmux.keys("y Enter");
         tmux.wait_at(11, 1, "->  1      *");
-        tmux.keys("Escape");
-        tmux.wait_for("Ok to exit?  N");
-        tmux.keys("y Enter Enter");
-        tmux.wait_for("Changes Saved.");
-        tmux.keys("Enter");
-        tmux.wait_for("EXIT=0");
+        tmux.leave_saving();
     }
     EXPECT_TRUE(fs::is_symlink(dir + "/TAMVIK.SCH"));
     EXPECT_EQ(read_file(dir + "/jobs.sch"), " *       *    *   *  No_Days_Chosen    \r\n");

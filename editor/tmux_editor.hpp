@@ -147,66 +147,44 @@ public:
     // attributes.
     std::vector<std::string> capture(bool attributes = false) {
         std::vector<std::string> lines;
-        std::istringstream in(run_output(tmux() + (attributes ? " capture-pane -e -p" : " capture-pane -p") +
-                                         " </dev/null 2>/dev/null"));
+        std::istringstream in(captured(attributes));
         for (std::string l; std::getline(in, l);) lines.push_back(l);
         if (lines.size() < 25) lines.resize(25);
         return lines;
     }
-    std::vector<std::vector<ShownCell>> capture_cells() {
-        return parse_cells(run_output(tmux() + " capture-pane -e -p </dev/null 2>/dev/null"));
-    }
+    std::vector<std::vector<ShownCell>> capture_cells() { return parse_cells(captured(true)); }
     // Polls the screen until text stands at (row, col), or gives up after ten seconds.
     std::vector<std::string> wait_at(int row, int col, const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::vector<std::string> screen;
-        do {
-            screen = capture();
-            if (columns(screen[static_cast<std::size_t>(row)], col, static_cast<int>(text.size())) == text)
-                return screen;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        } while (std::chrono::steady_clock::now() < deadline);
-        ADD_FAILURE() << "not shown at (" << row << ", " << col << "): " << text << "\nscreen:\n" << dump(screen);
+        if (!poll(false, screen, [&](const std::vector<std::string>& shown) {
+                return columns(shown[static_cast<std::size_t>(row)], col, static_cast<int>(text.size())) == text;
+            }))
+            ADD_FAILURE() << "not shown at (" << row << ", " << col << "): " << text << "\nscreen:\n" << dump(screen);
         return screen;
     }
     // Polls until some row contains text.
     std::vector<std::string> wait_for(const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::vector<std::string> screen;
-        do {
-            screen = capture();
-            for (const std::string& l : screen)
-                if (l.find(text) != std::string::npos) return screen;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        } while (std::chrono::steady_clock::now() < deadline);
-        ADD_FAILURE() << "never shown: " << text << "\nscreen:\n" << dump(screen);
+        if (!poll(false, screen, [&](const std::vector<std::string>& shown) { return shows(shown, text); }))
+            ADD_FAILURE() << "never shown: " << text << "\nscreen:\n" << dump(screen);
         return screen;
     }
     // Polls until row `row`, captured with its attributes' escape sequences, contains text;
     // returns that row.
     std::string wait_in_row_with_attributes(int row, const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        std::string shown;
-        do {
-            shown = capture(true)[static_cast<std::size_t>(row)];
-            if (shown.find(text) != std::string::npos) return shown;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        } while (std::chrono::steady_clock::now() < deadline);
-        ADD_FAILURE() << "row " << row << " never showed " << text << ": " << shown;
-        return shown;
+        const auto at = static_cast<std::size_t>(row);
+        std::vector<std::string> screen;
+        if (!poll(true, screen, [&](const std::vector<std::string>& shown) {
+                return shown[at].find(text) != std::string::npos;
+            }))
+            ADD_FAILURE() << "row " << row << " never showed " << text << ": " << screen[at];
+        return screen[at];
     }
     // Polls until no row contains text (a message box's frame, "╒", once it has closed).
     void wait_gone(const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::vector<std::string> screen;
-        do {
-            screen = capture();
-            bool found = false;
-            for (const std::string& l : screen) found = found || l.find(text) != std::string::npos;
-            if (!found) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        } while (std::chrono::steady_clock::now() < deadline);
-        ADD_FAILURE() << "still shown: " << text << "\nscreen:\n" << dump(screen);
+        if (!poll(false, screen, [&](const std::vector<std::string>& shown) { return !shows(shown, text); }))
+            ADD_FAILURE() << "still shown: " << text << "\nscreen:\n" << dump(screen);
     }
     // Leaves from the job list, answering No to "Save changes?" (asked once a form was opened).
     void leave_without_saving() {
@@ -217,6 +195,15 @@ public:
         keys("n Enter");
         wait_for("EXIT=0");
     }
+    // Leaves from the job list, answering Yes to "Save changes?" and dismissing "Changes Saved.".
+    void leave_saving() {
+        keys("Escape");
+        wait_for("Ok to exit?  N");
+        keys("y Enter Enter");
+        wait_for("Changes Saved.");
+        keys("Enter");
+        wait_for("EXIT=0");
+    }
     static std::string dump(const std::vector<std::string>& screen) {
         std::string out;
         for (const std::string& l : screen) out += l + "\n";
@@ -224,6 +211,27 @@ public:
     }
 
 private:
+    std::string captured(bool attributes) {
+        return run_output(tmux() + (attributes ? " capture-pane -e -p" : " capture-pane -p") + " </dev/null 2>/dev/null");
+    }
+    static bool shows(const std::vector<std::string>& screen, const std::string& text) {
+        for (const std::string& l : screen)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    // Captures the screen every 30 ms until `done` holds for it, for at most ten seconds; false
+    // when it never did. `screen` is left with the last capture.
+    template <class Done>
+    bool poll(bool attributes, std::vector<std::string>& screen, const Done& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            screen = capture(attributes);
+            if (done(screen)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
     // A socket path of the test's own, removed afterwards (a named server leaves its file behind).
     std::string socket_path() const { return (std::filesystem::temp_directory_path() / socket_).string(); }
     std::string tmux() const { return "tmux -S " + socket_path(); }

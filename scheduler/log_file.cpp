@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/vfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sorvad {
@@ -28,18 +28,12 @@ bool set_byte_lock(int fd, short type) {
 // Another scheduler holds the byte only while it appends one record, so a short hold is
 // waited out; a lock still taken after LOCK_WAIT counts as a lock failure.
 bool take_byte_lock(int fd) {
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const auto deadline = std::chrono::steady_clock::now() + LOCK_WAIT;
     for (;;) {
         if (set_byte_lock(fd, F_WRLCK)) return true;
         if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const auto waited = std::chrono::seconds(now.tv_sec - start.tv_sec) +
-                            std::chrono::nanoseconds(now.tv_nsec - start.tv_nsec);
-        if (waited >= LOCK_WAIT) return false;
-        const timespec step{0, std::chrono::nanoseconds(LOCK_RETRY_STEP).count()};
-        nanosleep(&step, nullptr);
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(LOCK_RETRY_STEP);
     }
 }
 

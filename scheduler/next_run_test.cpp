@@ -176,8 +176,7 @@ std::optional<std::string> failures_under_system_zone(const SystemZone& zone) {
     }
     close(report[1]);
     std::string failures;
-    char buffer[512];
-    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) failures.append(buffer, static_cast<std::size_t>(n));
+    (void)dos::read_to_end(report[0], failures);
     close(report[0]);
     int status = 0;
     waitpid(child, &status, 0);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,14 +73,10 @@ void plan_launch(const ProgramRecord& record, LaunchPlan& plan) {
 
 // Reads the error number that a failed start sends; 0 when the pipe closes without one.
 int read_start_error(int report_fd) {
+    std::string sent;
     int error = 0;
-    std::size_t got = 0;
-    while (got < sizeof error) {
-        ssize_t n = dos::read_some(report_fd, reinterpret_cast<char*>(&error) + got, sizeof error - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return got == sizeof error ? error : 0;
+    if (dos::read_to_end(report_fd, sent) && sent.size() == sizeof error) std::memcpy(&error, sent.data(), sizeof error);
+    return error;
 }
 
 }  // namespace
