@@ -288,6 +288,7 @@ TEST(ZentoResidentSlotNames, NamesAndPlaces) {
     // the longest that fits still holds a slot for the widest terminal device number.
     const std::string fits =
         "/" + std::string(sizeof(sockaddr_un{}.sun_path) - sizeof "/zento/tty-4095-1048575/67" - 1, 'd');
+    const std::string too_long = fits + "d";
     struct Case {
         const char* runtime;
         std::string root, path;
@@ -296,7 +297,7 @@ TEST(ZentoResidentSlotNames, NamesAndPlaces) {
         {"/run/user/7", "/run/user/7", "/run/user/7/zento"},
         {"relative", "/home/u", in_home},
         {fits.c_str(), fits, fits + "/zento"},
-        {(fits + "d").c_str(), "/home/u", in_home},
+        {too_long.c_str(), "/home/u", in_home},
         {nullptr, "/home/u", in_home},
     };
     for (const Case& c : cases) {
